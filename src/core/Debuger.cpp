@@ -1,0 +1,7 @@
+#include "core/Debuger.h"
+
+#include "platform/Runtime.h"
+
+namespace Debuger {
+void showText(const std::string& text) { plat::log("debug: " + text); }
+}  // namespace Debuger

@@ -1,0 +1,540 @@
+#include "core/SoundManager.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/Audio.h"
+#include "platform/Runtime.h"
+
+namespace SoundManager {
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kTablesPath = "data/sounds.json";
+const char* const kSoundDir = "sounds/";
+constexpr int kMaxUnitType = 137;
+
+struct GuardEntry {
+    std::string file;
+    int age = 0;
+};
+
+struct LoopEntry {
+    int channel = -1;
+    std::string id;
+};
+
+bool g_musicOn = true;
+bool g_soundOn = true;
+std::vector<GuardEntry> g_guard;
+plat::TimerHandle g_ageingTimer;
+
+bool g_voiceBusy = false;
+// Each voice start takes a new token; only the completion of the voice
+// holding the slot frees it, so a voice that was still sounding when the
+// slot was freed by soundOn can't free the slot of the voice after it.
+unsigned g_voiceToken = 0;
+std::map<int, int> g_voiceIndex;  // unit type -> index played last
+
+std::optional<std::string> g_currentMusic;
+std::optional<std::string> g_playingMusic;
+std::optional<std::string> g_pausedMusic;
+int g_musicChannel = -1;
+plat::audio::SoundPtr g_musicSound;
+
+std::vector<LoopEntry> g_loops;
+
+bool g_tablesLoaded = false;
+SoundTables g_tables;
+
+void log(const std::string& line) { plat::log("sound: " + line); }
+
+void ageGuard() {
+    for (auto& e : g_guard) ++e.age;
+    g_guard.erase(std::remove_if(g_guard.begin(), g_guard.end(), [](const GuardEntry& e) { return e.age > LIFE_TIME; }),
+                  g_guard.end());
+}
+
+// ---- table checks -----------------------------------------------------
+
+std::string kindOf(const json& v) {
+    std::string s = v.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return std::string(v.type_name()) + " " + s;
+}
+
+// Relative names under sounds/ only: nothing that could leave the folder.
+bool isSafeFileName(const std::string& f, std::string& why) {
+    if (f.empty()) {
+        why = "empty file name";
+        return false;
+    }
+    if (f.size() > 200) {
+        why = "file name longer than 200 characters";
+        return false;
+    }
+    for (char c : f) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.' || c == '/';
+        if (!ok) {
+            why = "file name '" + f + "' has a character other than letters, digits, '_', '-', '.' and '/'";
+            return false;
+        }
+    }
+    std::stringstream parts(f);
+    std::string part;
+    bool first = true;
+    while (std::getline(parts, part, '/')) {
+        if (part.empty() || part == "." || part == "..") {
+            why = first && part.empty() ? "file name '" + f + "' is absolute"
+                                        : "file name '" + f + "' has an empty, '.' or '..' part";
+            return false;
+        }
+        first = false;
+    }
+    if (f.back() == '/') {
+        why = "file name '" + f + "' names a folder";
+        return false;
+    }
+    static const char* const kExts[] = {".wav", ".ogg", ".mp3", ".flac"};
+    for (const char* ext : kExts) {
+        const std::string e(ext);
+        if (f.size() > e.size() && f.compare(f.size() - e.size(), e.size(), e) == 0) return true;
+    }
+    why = "file name '" + f + "' does not end in .wav, .ogg, .mp3 or .flac";
+    return false;
+}
+
+struct Checker {
+    std::string label;
+    std::vector<std::string> problems;
+    void fail(const std::string& field, const std::string& what) { problems.push_back(label + ": " + field + ": " + what); }
+};
+
+bool readFileMap(const json& root, const char* key, std::map<std::string, std::string>& out, Checker& c) {
+    auto it = root.find(key);
+    if (it == root.end()) {
+        c.fail(key, "missing");
+        return false;
+    }
+    if (!it->is_object()) {
+        c.fail(key, "expected an object of id to file name, got " + kindOf(*it));
+        return false;
+    }
+    for (const auto& [id, v] : it->items()) {
+        const std::string field = std::string(key) + "." + id;
+        if (id.empty()) {
+            c.fail(key, "empty id");
+            continue;
+        }
+        if (!v.is_string()) {
+            c.fail(field, "expected a file name, got " + kindOf(v));
+            continue;
+        }
+        std::string why;
+        if (!isSafeFileName(v.get<std::string>(), why)) {
+            c.fail(field, why);
+            continue;
+        }
+        out[id] = v.get<std::string>();
+    }
+    return true;
+}
+
+bool parseUnitType(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 3 || s[0] == '0') return false;
+    int n = 0;
+    for (char ch : s) {
+        if (ch < '0' || ch > '9') return false;
+        n = n * 10 + (ch - '0');
+    }
+    if (n < 1 || n > kMaxUnitType) return false;
+    out = n;
+    return true;
+}
+
+std::string summarize(const std::vector<std::string>& problems) {
+    std::string s = problems.front();
+    if (problems.size() > 1) s += " (and " + std::to_string(problems.size() - 1) + " more problems)";
+    return s;
+}
+
+}  // namespace
+
+const std::vector<std::string>& requiredSoundIds() {
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> v = {
+            "click", "EmotyShot", "MinigunEnding", "MinigunStarting", "sndArcherHeroShot", "sndBarrel",
+            "sndBarrelExplosion", "sndBeast", "sndBeast2", "sndBones", "sndBow", "sndBrutalDeath", "sndButtonClick",
+            "sndButtonOwer", "sndBuyMagic", "sndCloudOfArrows", "sndDeathFly", "sndDeathGate", "sndDeathOgr",
+            "sndDragon", "sndEat", "sndFire", "sndFireAll", "sndFireBall", "sndFireBow", "sndFirework", "sndFlag",
+            "sndGinnyGun", "sndHeelAll", "sndHero1HellWard", "sndHero1MineActivate", "sndHero1MineSet",
+            "sndHero1Storm", "sndHero2Parasite", "sndHero2Ward", "sndHero3Cast4", "sndHero3Dark", "sndHero3Summon",
+            "sndHero3Support", "sndHero4Cast1", "sndHero4Cast2", "sndHero4Cast3", "sndHero5Cast1", "sndHero5Cast2",
+            "sndHero5Cast3", "sndHero5Cast4", "sndHero6Cast1End", "sndHero6Cast1Start", "sndHero7Cast1",
+            "sndHero7Cast2", "sndHero7Cast3", "sndHero7Cast4", "sndHero8EndCast", "sndHero8SkeletonKill",
+            "sndHero8StartCast", "sndIceStun", "sndIconShow", "sndLakeMonster", "sndLastWave", "sndLight", "sndLose",
+            "sndMagFire", "sndMagicUse", "sndMirewightCast", "sndMonet", "sndMuscleCast", "sndNewAward", "sndNoMagic",
+            "sndPoison", "sndPortal", "sndRaineFall", "sndSaw", "sndShipShot", "sndShowHint", "sndSlowAll",
+            "sndSpinybackCast", "sndStatueFall", "sndStoneBossAttack", "sndStunAll", "sndTeleport", "sndTotemFall",
+            "sndTowerBuild", "sndTp", "sndWhipCast", "sndWin",
+        };
+        for (int i = 1; i <= 6; ++i) v.push_back("sndDeath" + std::to_string(i));
+        for (int i = 1; i <= 4; ++i) v.push_back("sndHero6Cast2_" + std::to_string(i));
+        for (int i = 1; i <= 4; ++i) v.push_back("sndHero8Blade" + std::to_string(i));
+        for (int i = 1; i <= 3; ++i) v.push_back("sndKrystal" + std::to_string(i));
+        return v;
+    }();
+    return ids;
+}
+
+const std::vector<std::string>& requiredLoopIds() {
+    static const std::vector<std::string> ids = {"sndFight", "MinigunLoop"};
+    return ids;
+}
+
+const std::vector<int>& voicedUnitTypes() {
+    // The defenders towers hire, the hero bodies and the level 1 hero.
+    static const std::vector<int> types = [] {
+        std::vector<int> v;
+        for (int t = 1; t <= 27; ++t) v.push_back(t);
+        for (int t : {29, 67, 76, 77, 78}) v.push_back(t);
+        for (int t = 81; t <= 89; ++t) v.push_back(t);
+        for (int t = 120; t <= 130; ++t) v.push_back(t);
+        return v;
+    }();
+    return types;
+}
+
+bool parseTables(const std::string& text, const std::string& fileLabel, SoundTables& out, std::string& err) {
+    Checker c{fileLabel, {}};
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        err = fileLabel + ": not valid JSON: " + e.what();
+        return false;
+    }
+    if (!root.is_object()) {
+        err = fileLabel + ": expected an object at the top, got " + kindOf(root);
+        return false;
+    }
+    static const std::set<std::string> known = {"soundArray", "loopSoundsArray", "musicNames", "unitSounts"};
+    for (const auto& [key, v] : root.items()) {
+        if (!known.count(key)) c.fail(key, "unknown key");
+    }
+
+    SoundTables t;
+    if (readFileMap(root, "soundArray", t.soundArray, c)) {
+        for (const auto& id : requiredSoundIds())
+            if (!root["soundArray"].contains(id)) c.fail("soundArray", "no entry for sound id '" + id + "'");
+    }
+    if (readFileMap(root, "loopSoundsArray", t.loopSoundsArray, c)) {
+        for (const auto& id : requiredLoopIds())
+            if (!root["loopSoundsArray"].contains(id)) c.fail("loopSoundsArray", "no entry for loop id '" + id + "'");
+    }
+    if (readFileMap(root, "musicNames", t.musicNames, c)) {
+        for (const auto& id : {MENU_MUSIC, GAME_MUSIC, BOSS_MUSIC})
+            if (!root["musicNames"].contains(id)) c.fail("musicNames", "no entry for music id '" + id + "'");
+    }
+
+    auto us = root.find("unitSounts");
+    if (us == root.end()) {
+        c.fail("unitSounts", "missing");
+    } else if (!us->is_object()) {
+        c.fail("unitSounts", "expected an object of unit type to voice files, got " + kindOf(*us));
+    } else {
+        for (const auto& [key, v] : us->items()) {
+            const std::string field = "unitSounts." + key;
+            int type = 0;
+            if (!parseUnitType(key, type)) {
+                c.fail(field, "not a unit type (a whole number from 1 to " + std::to_string(kMaxUnitType) + ")");
+                continue;
+            }
+            if (!v.is_array() || v.empty()) {
+                c.fail(field, "expected a non-empty list of voice files, got " + kindOf(v));
+                continue;
+            }
+            std::vector<std::string> files;
+            for (size_t i = 0; i < v.size(); ++i) {
+                const std::string f = field + "[" + std::to_string(i) + "]";
+                if (!v[i].is_string()) {
+                    c.fail(f, "expected a file name, got " + kindOf(v[i]));
+                    continue;
+                }
+                std::string why;
+                if (!isSafeFileName(v[i].get<std::string>(), why)) {
+                    c.fail(f, why);
+                    continue;
+                }
+                files.push_back(v[i].get<std::string>());
+            }
+            if (files.size() == v.size()) t.unitSounts[type] = std::move(files);
+        }
+        for (int type : voicedUnitTypes())
+            if (!us->contains(std::to_string(type)))
+                c.fail("unitSounts", "no voices for unit type " + std::to_string(type));
+    }
+
+    if (!c.problems.empty()) {
+        err = summarize(c.problems);
+        return false;
+    }
+    out = std::move(t);
+    return true;
+}
+
+bool validateData(std::string& err) {
+    const auto full = plat::assetPath(kTablesPath);
+    if (!full) {
+        err = std::string(kTablesPath) + ": outside the asset folder";
+        return false;
+    }
+    std::ifstream in(*full, std::ios::binary);
+    if (!in) {
+        err = std::string(kTablesPath) + ": cannot be read (" + *full + ")";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    SoundTables t;
+    return parseTables(ss.str(), kTablesPath, t, err);
+}
+
+const SoundTables& tables() {
+    if (!g_tablesLoaded) {
+        g_tablesLoaded = true;
+        std::string err;
+        const auto full = plat::assetPath(kTablesPath);
+        std::ifstream in(full ? *full : std::string(), std::ios::binary);
+        if (!full || !in) {
+            log(std::string(kTablesPath) + " cannot be read; the game plays silently");
+        } else {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            if (!parseTables(ss.str(), kTablesPath, g_tables, err)) log(err + "; the game plays silently");
+        }
+    }
+    return g_tables;
+}
+
+void setTables(SoundTables t) {
+    g_tables = std::move(t);
+    g_tablesLoaded = true;
+}
+
+// ---- playing ----------------------------------------------------------
+
+void init() {
+    plat::cancelTimer(g_ageingTimer);
+    g_ageingTimer = plat::performWithDelay(kAgeingMs, [](int) { ageGuard(); }, 0);
+}
+
+void playSound(const std::string& soundId) {
+    const auto& t = tables().soundArray;
+    auto it = t.find(soundId);
+    if (it == t.end()) {
+        log("no file for sound id '" + soundId + "'");
+        return;
+    }
+    playSoundOld(it->second, false);
+}
+
+GameTimerPtr tPlaySound(const std::string& soundId, double steps) {
+    return GameTimersManager::addTimer(steps, [soundId] { playSound(soundId); });
+}
+
+std::optional<int> playSoundOld(const std::string& fileName, bool isVoice) {
+    if (!g_soundOn) return std::nullopt;
+    if (guardHolds(fileName)) {
+        log(fileName + " asked for again too soon; dropped");
+        return std::nullopt;
+    }
+    auto s = plat::audio::loadSound(kSoundDir + fileName);
+    if (!s) return std::nullopt;  // the platform logged the path
+    g_guard.push_back({fileName, 0});
+    plat::audio::PlayOptions o;
+    const unsigned token = g_voiceToken + 1;
+    if (isVoice) {
+        o.onComplete = [token](int) {
+            if (g_voiceToken == token) g_voiceBusy = false;
+        };
+    }
+    const int ch = plat::audio::play(s, std::move(o));
+    if (ch < 0) {
+        log(fileName + " found no free channel");
+        return std::nullopt;
+    }
+    if (isVoice) {
+        g_voiceToken = token;
+        g_voiceBusy = true;
+    }
+    return ch;
+}
+
+void playVoice(int unitType) {
+    if (g_voiceBusy) return;
+    const auto& t = tables().unitSounts;
+    auto it = t.find(unitType);
+    if (it == t.end() || it->second.empty()) {
+        log("no voices for unit type " + std::to_string(unitType));
+        return;
+    }
+    const auto& list = it->second;
+    auto idx = g_voiceIndex.find(unitType);
+    int next = idx == g_voiceIndex.end() ? 0 : idx->second + 1;
+    if (next >= static_cast<int>(list.size())) next = 0;
+    g_voiceIndex[unitType] = next;
+    playSoundOld(list[static_cast<size_t>(next)], true);
+}
+
+void playMusic(const std::string& musicId) {
+    g_currentMusic = musicId;
+    if (!g_musicOn) return;
+    stopMusic();
+    const auto& t = tables().musicNames;
+    auto it = t.find(musicId);
+    if (it == t.end()) {
+        log("no file for music id '" + musicId + "'");
+        return;
+    }
+    auto s = plat::audio::loadStream(kSoundDir + it->second);
+    if (!s) return;
+    plat::audio::PlayOptions o;
+    o.loops = -1;
+    const int ch = plat::audio::play(s, std::move(o));
+    if (ch < 0) {
+        log("music " + it->second + " did not start");
+        return;
+    }
+    g_musicSound = std::move(s);
+    g_musicChannel = ch;
+    g_playingMusic = musicId;
+}
+
+void stopMusic() {
+    if (g_musicChannel >= 0) plat::audio::stop(g_musicChannel);
+    g_musicChannel = -1;
+    g_musicSound.reset();
+    g_playingMusic.reset();
+    // A stopped track can't be resumed; musicOn then starts the current one.
+    g_pausedMusic.reset();
+}
+
+void playLoopSound(const std::string& loopId) {
+    for (const auto& l : g_loops)
+        if (l.id == loopId) return;
+    const auto& t = tables().loopSoundsArray;
+    auto it = t.find(loopId);
+    if (it == t.end()) {
+        log("no file for loop id '" + loopId + "'");
+        return;
+    }
+    auto s = plat::audio::loadSound(kSoundDir + it->second);
+    if (!s) return;
+    plat::audio::PlayOptions o;
+    o.loops = -1;
+    const int ch = plat::audio::play(s, std::move(o));
+    if (ch < 0) {
+        log("loop " + it->second + " found no free channel");
+        return;
+    }
+    g_loops.push_back({ch, loopId});
+}
+
+void stopLoopSound(const std::string& loopId) {
+    std::vector<LoopEntry> keep;
+    for (const auto& l : g_loops) {
+        if (l.id == loopId) {
+            plat::audio::stop(l.channel);
+        } else {
+            keep.push_back(l);
+        }
+    }
+    g_loops.swap(keep);
+}
+
+void stopLoopSounds() {
+    for (const auto& l : g_loops) plat::audio::stop(l.channel);
+    g_loops.clear();
+}
+
+void pauseLoopSounds() {
+    for (const auto& l : g_loops) plat::audio::pause(l.channel);
+}
+
+void resumeLoopSounds() {
+    for (const auto& l : g_loops) plat::audio::resume(l.channel);
+}
+
+void musicOn() {
+    g_musicOn = true;
+    const std::optional<std::string> paused = g_pausedMusic;
+    g_pausedMusic.reset();
+    if (paused && g_musicChannel >= 0 && paused == g_currentMusic) {
+        plat::audio::resume(g_musicChannel);
+        return;
+    }
+    if (g_currentMusic) playMusic(*g_currentMusic);
+}
+
+void musicOff() {
+    g_musicOn = false;
+    if (g_musicChannel >= 0) {
+        g_pausedMusic = g_playingMusic;
+        plat::audio::pause(g_musicChannel);
+    }
+}
+
+void soundOn() {
+    g_soundOn = true;
+    plat::audio::setMasterVolume(1);
+    g_voiceBusy = false;
+}
+
+void soundOff() {
+    g_soundOn = false;
+    plat::audio::setMasterVolume(0);
+}
+
+bool isMusicOn() { return g_musicOn; }
+bool isSoundOn() { return g_soundOn; }
+
+bool voiceBusy() { return g_voiceBusy; }
+std::optional<std::string> currentMusic() { return g_currentMusic; }
+int musicChannel() { return g_musicChannel; }
+
+bool guardHolds(const std::string& fileName) {
+    return std::any_of(g_guard.begin(), g_guard.end(), [&](const GuardEntry& e) { return e.file == fileName; });
+}
+
+std::vector<std::pair<int, std::string>> loopChannels() {
+    std::vector<std::pair<int, std::string>> v;
+    for (const auto& l : g_loops) v.emplace_back(l.channel, l.id);
+    return v;
+}
+
+void reset() {
+    plat::cancelTimer(g_ageingTimer);
+    g_ageingTimer = {};
+    stopLoopSounds();
+    stopMusic();
+    g_musicOn = true;
+    g_soundOn = true;
+    plat::audio::setMasterVolume(1);
+    g_guard.clear();
+    g_voiceBusy = false;
+    ++g_voiceToken;  // completions still owed belong to no voice now
+    g_voiceIndex.clear();
+    g_currentMusic.reset();
+    g_tablesLoaded = false;
+    g_tables = {};
+}
+
+}  // namespace SoundManager

@@ -1,0 +1,39 @@
+#include "core/Utils.h"
+
+#include <chrono>
+
+#include "core/Config.h"
+
+namespace Utils {
+
+namespace {
+// Kept apart from the battle's stream even under one --seed.
+constexpr unsigned long long kLooksSalt = 0x9e3779b97f4a7c15ULL;
+
+std::mt19937 makeLooks() {
+    unsigned long long s = Config::seed();
+    if (s == 0) {
+        s = static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    s ^= kLooksSalt;
+    std::seed_seq seq{static_cast<unsigned>(s), static_cast<unsigned>(s >> 32)};
+    return std::mt19937(seq);
+}
+
+std::mt19937& looksState() {
+    static std::mt19937 rng = makeLooks();
+    return rng;
+}
+}  // namespace
+
+std::mt19937& looksRng() { return looksState(); }
+
+void reseedLooks() { looksState() = makeLooks(); }
+
+int looksInt(int lo, int hi) {
+    if (hi < lo) std::swap(lo, hi);
+    return std::uniform_int_distribution<int>(lo, hi)(looksState());
+}
+
+}  // namespace Utils

@@ -1,0 +1,48 @@
+// Small helpers shared across the game.
+#pragma once
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace Utils {
+
+// The square of the plain distance between two points.
+inline double dist2(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    return dx * dx + dy * dy;
+}
+
+// The same elements in a random order drawn from rng (battle logic passes
+// the battle's generator, visuals the looks generator).
+template <class T>
+std::vector<T> shuffled(std::vector<T> list, std::mt19937& rng) {
+    std::shuffle(list.begin(), list.end(), rng);
+    return list;
+}
+
+// Position of the first element equal to value, or -1.
+template <class C, class V>
+int indexOfElement(const C& list, const V& value) {
+    int i = 0;
+    for (const auto& e : list) {
+        if (e == value) return i;
+        ++i;
+    }
+    return -1;
+}
+// The element test: is value in the list?
+template <class C, class V>
+bool hasElement(const C& list, const V& value) {
+    return indexOfElement(list, value) >= 0;
+}
+
+// The generator for looks only (blood variants, effect offsets, fireworks),
+// so visuals never change play. Seeded from Config::seed() on first use.
+std::mt19937& looksRng();
+// Reseeds it from Config::seed() (0 there means from the clock).
+void reseedLooks();
+// A whole number from lo to hi, both included, from the looks generator.
+int looksInt(int lo, int hi);
+
+}  // namespace Utils

@@ -1,0 +1,98 @@
+// Engine internals shared by the platform's own sources. Game code never
+// includes this file: it is the one header here that pulls in SDL.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Display.h"
+#include "Runtime.h"
+
+namespace plat {
+
+// p' = (a x + c y + tx, b x + d y + ty)
+struct Affine2D {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Point apply(double x, double y) const { return Point{a * x + c * y + tx, b * x + d * y + ty}; }
+    // This transform followed by outer.
+    Affine2D then(const Affine2D& outer) const;
+    std::optional<Affine2D> inverse() const;
+};
+
+namespace detail {
+
+// Size of the box drawn for a picture that can't be found.
+constexpr double kPlaceholderSize = 64;
+
+// ---- text and pictures (Text.cpp) ----
+// SDL_ttf and SDL_image, started on first use so that tools can draw
+// without a window or a video driver.
+bool ensureTtf();
+void ensureImg();
+// A font of the font table at a pixel size; null (logged once) when the file
+// can't be opened. Fonts stay open for the life of the process.
+TTF_Font* font(const std::string& fontId, int size);
+// Renders one or more lines of white text into a new RGBA32 surface.
+// wrapWidth > 0 breaks at spaces; align places the shorter lines.
+// Null for empty text or a missing font.
+SDL_Surface* renderTextSurface(const std::string& text, const std::string& fontId, int size, int wrapWidth,
+                               TextAlign align);
+void measureText(const std::string& text, const std::string& fontId, int size, int wrapWidth, int& w, int& h);
+// Loads any picture SDL_image reads as an RGBA32 surface; null on failure.
+SDL_Surface* loadSurfaceRGBA(const std::string& fullPath, std::string& err);
+
+// ---- display (Display.cpp) ----
+Affine2D localToParent(const DisplayObject& o);
+Affine2D localToContentAffine(const DisplayObject& o);
+GroupPtr overlay();  // drawn and hit above the stage: the alert lives here
+std::vector<ObjectPtr> hitTestShared(double cx, double cy);
+// Logs a line the first time it is seen; answers whether it logged.
+bool logMissingOnce(const std::string& what);
+void resetDisplay();
+
+// ---- pictures and drawing (Render.cpp) ----
+// The decoded picture of an asset path, loaded once; null (logged once)
+// when it can't be read. Owned by the cache.
+SDL_Surface* cachedSurface(const std::string& assetRel);
+void resetImageCache();
+// Draws the overlay-topped stage into the renderer's 1024x768 logical screen.
+void renderTree(SDL_Renderer* r);
+// Drops every texture made for this renderer (before destroying it).
+void dropTextures(SDL_Renderer* r);
+// Renders the tree into a software surface and writes it as PNG.
+bool renderToPng(const std::string& path);
+
+// ---- runtime (Runtime.cpp) ----
+unsigned spriteRegistryGeneration();
+void setMousePosition(double x, double y);
+void registerSprite(const std::shared_ptr<Sprite>& s);
+
+// ---- system (System.cpp) ----
+void resetSystem();
+void reapChildren();
+
+// ---- backends ----
+struct Backend {
+    virtual ~Backend() = default;
+    // Feeds the frame's input through inject*().
+    virtual void pollEvents() {}
+    // Shows the frame (window); nothing headless.
+    virtual void present() {}
+    virtual bool headless() const = 0;
+    virtual void setFullscreen(bool) {}
+    virtual void setCursorVisible(bool) {}
+    // Sleeps until the next frame is due (window).
+    virtual void waitFrame() {}
+};
+std::unique_ptr<Backend> makeHeadlessBackend(std::string& err);
+std::unique_ptr<Backend> makeSdlBackend(std::string& err);
+Backend* backend();  // null before init
+
+}  // namespace detail
+}  // namespace plat

@@ -1,0 +1,220 @@
+#include "platform/Storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Runtime.h"
+
+namespace plat::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_dir;
+bool g_dirReady = false;
+bool g_dirFailLogged = false;
+
+std::string errnoText(int e) { return std::strerror(e); }
+
+std::string defaultDocumentsDir() {
+    // XDG asks that relative values be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/thornvale";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return "thornvale-data";
+    return home + "/.local/share/thornvale";
+}
+
+std::string parentOf(const std::string& fullPath) {
+    fs::path p = fs::path(fullPath).parent_path();
+    return p.empty() ? std::string(".") : p.string();
+}
+
+bool writeAll(int fd, const std::string& data, int& e) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            e = errno;
+            return false;
+        }
+        if (n == 0) {
+            e = EIO;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Moves from to to only when to is free. Falls back to a check and a plain
+// rename on file systems without the no-replace flag.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    return errno;
+}
+
+}  // namespace
+
+const std::string& documentsDir() {
+    if (g_dir.empty()) g_dir = defaultDocumentsDir();
+    if (!g_dirReady) {
+        std::error_code ec;
+        fs::create_directories(g_dir, ec);
+        if (fs::is_directory(g_dir, ec)) {
+            g_dirReady = true;
+        } else if (!g_dirFailLogged) {
+            g_dirFailLogged = true;
+            plat::log("storage: cannot create the data folder " + g_dir + (ec ? ": " + ec.message() : ""));
+        }
+    }
+    return g_dir;
+}
+
+void setDocumentsDir(const std::string& dir) {
+    g_dir = dir;
+    g_dirReady = false;
+    g_dirFailLogged = false;
+}
+
+std::optional<std::string> documentPath(const std::string& fileName) {
+    if (fileName.empty() || fileName == "." || fileName.find('/') != std::string::npos ||
+        fileName.find("..") != std::string::npos || fileName.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return documentsDir() + "/" + fileName;
+}
+
+ReadResult readFile(const std::string& fullPath) {
+    ReadResult r;
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int e = errno;
+        r.status = (e == ENOENT || e == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
+        r.error = fullPath + ": " + errnoText(e);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.status = ReadStatus::Error;
+        r.error = fullPath + ": not a regular file";
+        return r;
+    }
+    std::string data;
+    std::vector<char> buf(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            r.status = ReadStatus::Error;
+            r.error = fullPath + ": " + errnoText(e);
+            return r;
+        }
+        if (n == 0) break;
+        data.append(buf.data(), static_cast<size_t>(n));
+    }
+    ::close(fd);
+    r.status = ReadStatus::Ok;
+    r.data = std::move(data);
+    return r;
+}
+
+bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::string& err) {
+    if (fullPath.empty()) {
+        err = "no file name given";
+        return false;
+    }
+    const std::string dir = parentOf(fullPath);
+    const std::string base = fs::path(fullPath).filename().string();
+    if (base.empty()) {
+        err = fullPath + ": not a file name";
+        return false;
+    }
+    // mkstemp picks a name nobody else holds, so two writers never share
+    // a temporary file.
+    std::string tmpl = dir + "/." + base + ".tmp-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        err = fullPath + ": cannot create a temporary file in " + dir + ": " + errnoText(errno);
+        return false;
+    }
+    const std::string tmp(name.data());
+    auto fail = [&](const std::string& what, int e) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        err = fullPath + ": " + what + ": " + errnoText(e);
+        return false;
+    };
+
+    // Keep the permissions the player's file already has.
+    struct stat old {};
+    if (::stat(fullPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    int e = 0;
+    if (!writeAll(fd, data, e)) return fail("write failed", e);
+    if (::fsync(fd) != 0) return fail("flush to disk failed", errno);
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0) return fail("close failed", errno);
+    if (::rename(tmp.c_str(), fullPath.c_str()) != 0) return fail("rename over the old file failed", errno);
+
+    // The new name is in place; syncing the folder makes the rename itself
+    // survive a power cut. A failure here no longer puts the old content at
+    // risk, so it is logged rather than reported as a failed write.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        if (::fsync(dfd) != 0 && errno != EINVAL && errno != EROFS) {
+            plat::log("storage: syncing folder " + dir + " failed: " + errnoText(errno));
+        }
+        ::close(dfd);
+    }
+    return true;
+}
+
+std::optional<std::string> moveAside(const std::string& fullPath, const std::string& suffix) {
+    struct stat st {};
+    if (fullPath.empty() || ::lstat(fullPath.c_str(), &st) != 0) return std::nullopt;
+    const std::string stem = fullPath + "." + suffix + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 0; n < 1000; ++n) {
+        std::string target = n == 0 ? stem : stem + "-" + std::to_string(n);
+        int e = renameNoReplace(fullPath, target);
+        if (e == 0) return target;
+        if (e != EEXIST) {
+            plat::log("storage: cannot move " + fullPath + " aside: " + errnoText(e));
+            return std::nullopt;
+        }
+    }
+    plat::log("storage: cannot move " + fullPath + " aside: every name is taken");
+    return std::nullopt;
+}
+
+}  // namespace plat::storage

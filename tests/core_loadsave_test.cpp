@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameData.h"
+#include "core/LoadSave.h"
+#include "core/MedalManager.h"
+#include "platform/Storage.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void spit(const fs::path& p, const std::string& s) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << s;
+}
+
+GameData& g() { return GameData::get(); }
+
+// Every saved field away from its new-game value.
+void fillNonDefault() {
+    g().LevelsArray.assign(29, 3);
+    g().LevelsArray[27] = 1;
+    g().LevelsArray[28] = 0;
+    g().LevelsModeArray.assign(31, 2);
+    g().gameMode = 3;
+    g().skillPoints = 12;
+    g().SkillsArray = {{3, 2, 0, -1}, {1, -1, -1, -1}, {3, 3, 3, 3}, {0, -1, -1, -1}};
+    g().SkillsBooleanArray = {3, 1, 3, 0, 2, 0, 3, 0, 0, 0, 3, 0, 0, 0, 3, 0};
+    g().HelpShowerArray = {161, 12, 175};
+    g().goldPoints = 4321;
+    g().heroXPArray.assign(14, 20000.5);
+    g().heroLevelsArray.assign(14, 9);
+    g().shopArray = {1, 2, 3, 4, 5, 6, 7, 8};
+    g().apiAchivArray.assign(8, 1);
+    g().CurrentHero = 6;
+    g().heroBuyArray = {6, 2};
+    g().HerosMagicsArray.assign(14, {2, 3, 4, 1, -1});
+    g().bestScoreArray.assign(10, 99.5);
+    g().bestWaveArray.assign(10, 31);
+    g().bonusTimer = -4;
+    g().adsTimer = 1700000000;
+    g().adsLevel = 9;
+    MedalManager::medalsArray[0] = 1;
+    MedalManager::medalsArray[66] = 1;
+    MedalManager::countArray[0] = 100;
+    MedalManager::countArray[1] = 250;
+}
+
+class LoadSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / (std::string("tv_loadsave_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        plat::storage::setDocumentsDir(dir_.string());
+        LoadSave::reset();
+        LoadSave::resetData();
+    }
+    void TearDown() override {
+        LoadSave::reset();
+        LoadSave::resetData();
+        fs::remove_all(dir_);
+    }
+    fs::path file() const { return dir_ / LoadSave::kSaveFile; }
+    json onDisk() const { return json::parse(slurp(file())); }
+    // A record that differs from the others by its gold.
+    json recordWithGold(int gold) {
+        LoadSave::resetData();
+        g().goldPoints = gold;
+        return LoadSave::getDataToSave();
+    }
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            if (e.path().filename().string().rfind("thornvale.dat.unreadable-", 0) == 0) out.push_back(e.path());
+        }
+        return out;
+    }
+    fs::path dir_;
+};
+
+TEST_F(LoadSaveTest, EveryKeyRoundTrips) {
+    fillNonDefault();
+    const json saved = LoadSave::getDataToSave();
+    EXPECT_EQ(saved.size(), 22u);
+    ASSERT_TRUE(LoadSave::save());
+    EXPECT_EQ(onDisk(), json::array({saved}));
+
+    LoadSave::resetData();
+    LoadSave::reset();
+    ASSERT_TRUE(LoadSave::loadData());
+    auto rec = LoadSave::getSlotData(1);
+    ASSERT_TRUE(rec);
+    LoadSave::loadDataCookie(*rec);
+    const json back = LoadSave::getDataToSave();
+    for (auto it = saved.begin(); it != saved.end(); ++it) EXPECT_EQ(back.at(it.key()), it.value()) << it.key();
+
+    EXPECT_EQ(MedalManager::medalsOpened, 2);
+    EXPECT_EQ(MedalManager::costArray[1].count, 250);
+    EXPECT_EQ(g().bagArray, (std::vector<BagEntry>{{1, 1}, {2, 2}, {3, 3}}));
+}
+
+TEST_F(LoadSaveTest, DeletingSlotTwoKeepsTheOthers) {
+    ASSERT_TRUE(LoadSave::setSlotData(recordWithGold(1), 1));
+    ASSERT_TRUE(LoadSave::setSlotData(recordWithGold(2), 2));
+    ASSERT_TRUE(LoadSave::setSlotData(recordWithGold(3), 3));
+    ASSERT_TRUE(LoadSave::setSlotData(json{{"note", "kept"}}, 4));
+    ASSERT_TRUE(LoadSave::setConsent());  // merged into the record already there
+    ASSERT_TRUE(LoadSave::clearSlot(2));
+
+    json disk = onDisk();
+    ASSERT_EQ(disk.size(), 4u);
+    EXPECT_EQ(disk[0]["goldPoints"], 1);
+    EXPECT_TRUE(disk[1].is_null());
+    EXPECT_EQ(disk[2]["goldPoints"], 3);
+    EXPECT_EQ(disk[3], (json{{"note", "kept"}, {"isPrivateOk", true}}));
+    EXPECT_TRUE(LoadSave::hasConsent());
+
+    // The list ends at its highest filled slot.
+    ASSERT_TRUE(LoadSave::clearSlot(4));
+    ASSERT_TRUE(LoadSave::clearSlot(3));
+    EXPECT_EQ(onDisk().size(), 1u);
+    ASSERT_TRUE(LoadSave::clearSlot(1));
+    EXPECT_EQ(onDisk(), json::array());
+}
+
+TEST_F(LoadSaveTest, UnreadableFileIsKeptAsideAndNeverOverwritten) {
+    const char* bad[] = {"garbage \x01 text", "{\"LevelsArray\": [0]}", "[1, 2]", "[null, null, null, null, null]"};
+    for (const char* content : bad) {
+        SCOPED_TRACE(content);
+        for (const auto& p : asideFiles()) fs::remove(p);
+        spit(file(), content);
+        LoadSave::reset();
+        EXPECT_FALSE(LoadSave::loadData());
+        EXPECT_FALSE(fs::exists(file()));
+        auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(slurp(aside[0]), content);
+        EXPECT_FALSE(LoadSave::getSlotData(1));
+
+        // The game goes on: the next save starts a new file beside the old one.
+        ASSERT_TRUE(LoadSave::save());
+        EXPECT_EQ(onDisk().size(), 1u);
+        EXPECT_EQ(slurp(aside[0]), content);
+    }
+}
+
+TEST_F(LoadSaveTest, BadFieldsFallBackGoodOnesStay) {
+    json rec = recordWithGold(777);
+    rec["skillPoints"] = 12;
+    rec["gameMode"] = 7;
+    rec["CurrentHero"] = "x";
+    rec["LevelsArray"] = {1, 2, 3};
+    rec["LevelsModeArray"][4] = 4;
+    rec["SkillsArray"][2][1] = 5;
+    rec["SkillsBooleanArray"][0] = 2.5;
+    rec["HerosMagicsArray"][3] = {1, 2};
+    rec["heroBuyArray"] = {1, 3, 3};
+    rec["medalsArray"][9] = 2;
+    rec["countArray"][0] = -1;
+    rec["bonusTimer"] = "soon";
+    rec["heroXPArray"][0] = nullptr;
+    rec.erase("shopArray");
+    spit(file(), json::array({rec}).dump());
+
+    fillNonDefault();  // what memory held before the slot is continued
+    ASSERT_TRUE(LoadSave::loadData());
+    auto checked = LoadSave::getSlotData("1");
+    ASSERT_TRUE(checked);
+    EXPECT_EQ((*checked)["gameMode"], 1);  // the panel sees checked values too
+    LoadSave::loadDataCookie(*checked);
+
+    const GameData fresh;
+    EXPECT_EQ(g().goldPoints, 777);
+    EXPECT_EQ(g().skillPoints, 12);
+    EXPECT_EQ(g().gameMode, 1);
+    EXPECT_EQ(g().CurrentHero, 1);
+    EXPECT_EQ(g().LevelsArray, fresh.LevelsArray);
+    EXPECT_EQ(g().LevelsModeArray, fresh.LevelsModeArray);
+    EXPECT_EQ(g().SkillsArray, fresh.SkillsArray);
+    EXPECT_EQ(g().SkillsBooleanArray, fresh.SkillsBooleanArray);
+    EXPECT_EQ(g().HerosMagicsArray, fresh.HerosMagicsArray);
+    EXPECT_EQ(g().heroBuyArray, fresh.heroBuyArray);
+    EXPECT_EQ(g().heroXPArray, fresh.heroXPArray);
+    EXPECT_EQ(g().shopArray, fresh.shopArray);  // missing, so new-game
+    EXPECT_EQ(g().bonusTimer, 0);
+    EXPECT_EQ(MedalManager::medalsArray, std::vector<int>(200, 0));
+    EXPECT_EQ(MedalManager::countArray, std::vector<int>(200, 0));
+    EXPECT_EQ(MedalManager::medalsOpened, 0);
+}
+
+TEST_F(LoadSaveTest, OlderRecordKeepsWhatMemoryHolds) {
+    json rec = recordWithGold(5);
+    for (const char* key : {"bestScoreArray", "bestWaveArray", "bonusTimer", "adsTimer", "adsLevel"}) rec.erase(key);
+    g().bestScoreArray.assign(10, 42);
+    g().bestWaveArray.assign(10, 7);
+    g().bonusTimer = 123;
+    g().adsTimer = 55;
+    g().adsLevel = 9;
+    LoadSave::loadDataCookie(rec);
+    EXPECT_EQ(g().goldPoints, 5);
+    EXPECT_EQ(g().bestScoreArray, std::vector<double>(10, 42));
+    EXPECT_EQ(g().bestWaveArray, std::vector<int>(10, 7));
+    EXPECT_EQ(g().bonusTimer, 123);
+    EXPECT_EQ(g().adsTimer, 55);
+    EXPECT_EQ(g().adsLevel, 9);
+
+    // A bonusTimer of 0 is a key like any other; adsLevel comes with adsTimer.
+    rec["bonusTimer"] = 0;
+    rec["adsTimer"] = 60;
+    rec["adsLevel"] = 3;
+    LoadSave::loadDataCookie(rec);
+    EXPECT_EQ(g().bonusTimer, 0);
+    EXPECT_EQ(g().adsTimer, 60);
+    EXPECT_EQ(g().adsLevel, 3);
+}
+
+TEST_F(LoadSaveTest, SlotNumbersAreChecked) {
+    ASSERT_TRUE(LoadSave::setSlotData(recordWithGold(1), 1));
+    ASSERT_TRUE(LoadSave::setSlotData(recordWithGold(2), 2));
+    ASSERT_TRUE(LoadSave::getSlotData("2"));
+    EXPECT_EQ((*LoadSave::getSlotData("2"))["goldPoints"], 2);
+    EXPECT_FALSE(LoadSave::getSlotData(3));  // empty
+    for (const char* text : {"", "x", "2 ", "-1", "0", "5", "+2", "22"}) EXPECT_FALSE(LoadSave::getSlotData(text)) << text;
+    EXPECT_FALSE(LoadSave::getSlotData(0));
+    EXPECT_FALSE(LoadSave::setSlotData(recordWithGold(9), 0));
+    EXPECT_FALSE(LoadSave::setSlotData(recordWithGold(9), 5));
+    EXPECT_FALSE(LoadSave::setSlotData(json(17), 3));  // not a record
+    EXPECT_FALSE(LoadSave::setCurrentSlot(4));
+    EXPECT_FALSE(LoadSave::setCurrentSlot(0));
+    EXPECT_EQ(LoadSave::currentSlot(), 1);
+    EXPECT_EQ(onDisk().size(), 2u);
+}
+
+TEST_F(LoadSaveTest, NewGameInSlotThreeKeepsSlotsOneAndTwo) {
+    ASSERT_TRUE(LoadSave::setSlotData(recordWithGold(1), 1));
+    ASSERT_TRUE(LoadSave::setSlotData(recordWithGold(2), 2));
+    const json before = onDisk();
+
+    LoadSave::reset();
+    ASSERT_TRUE(LoadSave::loadData());
+    ASSERT_TRUE(LoadSave::setCurrentSlot(3));
+    LoadSave::resetData();
+    g().gameMode = 1;
+    ASSERT_TRUE(LoadSave::save());
+
+    json after = onDisk();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2], LoadSave::getDataToSave());
+}
+
+TEST_F(LoadSaveTest, FailedWriteIsReported) {
+    // A data folder that cannot exist: its parent is a plain file.
+    spit(dir_ / "plain", "x");
+    plat::storage::setDocumentsDir((dir_ / "plain" / "sub").string());
+    EXPECT_FALSE(LoadSave::save());
+    EXPECT_FALSE(LoadSave::setConsent());
+    // The game goes on with its state in memory.
+    EXPECT_TRUE(LoadSave::getSlotData(1));
+}
+
+TEST_F(LoadSaveTest, TablesStayInTheirFolders) {
+    json table = {{"a", 1}, {"b", {1, 2, 3}}};
+    ASSERT_TRUE(LoadSave::saveTable(table, "board.json"));
+    EXPECT_EQ(LoadSave::loadTable("board.json"), table);
+    EXPECT_FALSE(LoadSave::loadTable("absent.json"));
+    EXPECT_FALSE(LoadSave::saveTable(table, "board.json", "/etc"));
+    EXPECT_FALSE(LoadSave::loadTable("board.json", "elsewhere"));
+    EXPECT_FALSE(LoadSave::saveTable(table, "../board.json"));
+    EXPECT_FALSE(LoadSave::saveTable(table, "a/b.json"));
+}
+
+// A save killed at any moment leaves the old file or the new one, whole.
+TEST_F(LoadSaveTest, KilledSaveLeavesAWholeFile) {
+    std::vector<json> contents;
+    for (int v = 0; v < 2; ++v) {
+        LoadSave::resetData();
+        g().goldPoints = v;
+        for (int i = 0; i < 40000; ++i) g().HelpShowerArray.push_back(v ? 40000 - i : i);
+        contents.push_back(LoadSave::getDataToSave());
+    }
+    ASSERT_TRUE(LoadSave::setSlotData(contents[0], 1));
+
+    for (int round = 0; round < 20; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (unsigned k = 1;; ++k) LoadSave::setSlotData(contents[k % 2], 1);
+        }
+        ::usleep(2000 + 700 * round);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+
+        json disk = json::parse(slurp(file()), nullptr, false);
+        ASSERT_FALSE(disk.is_discarded()) << "round " << round;
+        ASSERT_EQ(disk.size(), 1u);
+        EXPECT_TRUE(disk[0] == contents[0] || disk[0] == contents[1]) << "round " << round;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/GameData.h"
+#include "core/MenuManager.h"
+#include "core/StartUp.h"
+#include "platform/Runtime.h"
+#include "platform/Storage.h"
+#include "platform/System.h"
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("tv_startup_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        plat::RunConfig rc;
+        rc.headless = true;
+        std::string err;
+        ASSERT_TRUE(plat::init(rc, err)) << err;
+        plat::setAssetRoot(TV_ASSET_DIR);
+        plat::storage::setDocumentsDir(dir_.string());
+        StartUp::start();
+    }
+    void TearDown() override {
+        StartUp::reset();
+        MenuManager::reset();
+        plat::shutdown();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(StartUpTest, LogoFadesInAndHandsOverOnTheExactClock) {
+    ASSERT_TRUE(StartUp::logo());
+    EXPECT_EQ(StartUp::logo()->alpha, 0);
+    plat::runFrames(15);  // 500 ms
+    EXPECT_NEAR(plat::nowMs(), 500, 1e-9);
+    EXPECT_NEAR(StartUp::logo()->alpha, 0.5, 1e-9);
+    EXPECT_EQ(StartUp::logoStepCount(), 5);
+
+    plat::runFrames(74);  // 2966 ms
+    EXPECT_FALSE(StartUp::handedOver());
+    EXPECT_EQ(StartUp::logo()->alpha, 1);  // clamped, never above 1
+    plat::runFrames(1);   // 3000 ms
+    EXPECT_TRUE(StartUp::handedOver());
+    EXPECT_TRUE(MenuManager::menuLayer());
+    EXPECT_EQ(StartUp::logoStepCount(), 30);
+    ASSERT_TRUE(StartUp::logo());
+
+    plat::runFrames(29);  // 3966 ms
+    ASSERT_TRUE(StartUp::logo());
+    plat::runFrames(1);   // 4000 ms
+    EXPECT_FALSE(StartUp::logo());
+    plat::runFrames(30);
+    EXPECT_EQ(StartUp::logoStepCount(), 30);
+}
+
+TEST_F(StartUpTest, EscapeLeavesFullScreenOnceAndBackKeyIsSwallowed) {
+    auto& gd = GameData::get();
+    gd.isFullScrin = false;
+    EXPECT_FALSE(StartUp::onKeyEvent({"escape", plat::KeyPhase::Up}));
+
+    gd.isFullScrin = true;
+    plat::sys::setWindowMode(plat::sys::WindowMode::Fullscreen);
+    EXPECT_FALSE(StartUp::onKeyEvent({"escape", plat::KeyPhase::Down}));
+    EXPECT_TRUE(StartUp::onKeyEvent({"escape", plat::KeyPhase::Up}));
+    EXPECT_EQ(plat::sys::windowMode(), plat::sys::WindowMode::Normal);
+    EXPECT_FALSE(gd.isFullScrin);
+    EXPECT_FALSE(StartUp::onKeyEvent({"escape", plat::KeyPhase::Up}));
+
+    EXPECT_TRUE(StartUp::onKeyEventDown({"back", plat::KeyPhase::Down}));
+    EXPECT_TRUE(StartUp::onKeyEventDown({"back", plat::KeyPhase::Up}));
+    EXPECT_FALSE(StartUp::onKeyEventDown({"a", plat::KeyPhase::Down}));
+}
+
+int runExe(const std::string& args) {
+    std::string cmd = std::string("'") + TV_THORNVALE_EXE + "' " + args + " >/dev/null 2>&1";
+    int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(CommandLine, BadArgumentsExitWithStatusTwo) {
+    const char* bad[] = {
+        "--bogus",
+        "--headless",
+        "--headless --frames",
+        "--headless --frames -3",
+        "--headless --frames ten",
+        "--frames 5",
+        "--headless --frames 5 --screenshot shot.jpg",
+        "--headless --frames 5 --input /nonexistent/script.txt",
+        "--headless --frames 5 --seed x",
+        "--validate-data --headless --frames 3",
+    };
+    for (const char* a : bad) EXPECT_EQ(runExe(a), 2) << a;
+}
+
+TEST(CommandLine, HeadlessRunWritesTheScreenshotAndValidateDataPasses) {
+    auto dir = std::filesystem::temp_directory_path() / ("tv_cli_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto png = (dir / "logo.png").string();
+    auto script = (dir / "in.txt").string();
+    std::ofstream(script) << "# a comment\n3 tap 100 100\n5 shot " << (dir / "early.png").string() << "\n";
+    EXPECT_EQ(runExe("--headless --frames 15 --input '" + script + "' --screenshot '" + png + "' --save-dir '" +
+                     dir.string() + "'"), 0);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
+
+    std::ofstream(script) << "3 jump 1 2\n";
+    EXPECT_EQ(runExe("--headless --frames 5 --input '" + script + "'"), 2);
+
+    EXPECT_EQ(runExe("--validate-data"), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

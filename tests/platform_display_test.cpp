@@ -1,0 +1,284 @@
+// Display tree: hit order, masks, visibility, removal, transforms, sprites.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Runtime.h"
+
+namespace {
+
+class PlatformDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::RunConfig cfg;
+        cfg.headless = true;
+        std::string err;
+        ASSERT_TRUE(plat::init(cfg, err)) << err;
+    }
+    void TearDown() override { plat::shutdown(); }
+
+    // A rect that records its name in log_ and answers `consume`.
+    std::shared_ptr<plat::Rect> box(plat::Group* parent, const std::string& name, double x, double y, double w,
+                                    double h, bool consume) {
+        auto r = plat::newRect(parent, x, y, w, h);
+        r->name = name;
+        r->addTouchListener([this, name, consume](const plat::TouchEvent& e) {
+            log_.push_back(name + (e.phase == plat::TouchPhase::Began ? ":began" : e.phase == plat::TouchPhase::Moved ? ":moved" : e.phase == plat::TouchPhase::Ended ? ":ended" : ":cancelled"));
+            return consume;
+        });
+        return r;
+    }
+    static std::vector<std::string> names(const std::vector<plat::DisplayObject*>& v) {
+        std::vector<std::string> out;
+        for (auto* o : v) out.push_back(o->name);
+        return out;
+    }
+    std::vector<std::string> log_;
+};
+
+TEST_F(PlatformDisplay, HitsTopMostFirstAndPassesUntilConsumed) {
+    auto g = plat::newGroup();
+    box(g.get(), "bottom", 100, 100, 100, 100, true);
+    auto mid = box(g.get(), "mid", 100, 100, 100, 100, false);
+    auto ghost = box(g.get(), "ghost", 100, 100, 100, 100, false);
+    ghost->isVisible = false;
+    ghost->isHitTestable = true;
+    auto hidden = box(g.get(), "hidden", 100, 100, 100, 100, true);
+    hidden->alpha = 0;  // invisible and not hit-testable: must not swallow
+    plat::newRect(g.get(), 100, 100, 100, 100);  // no listener: no part in it
+
+    EXPECT_EQ(names(plat::hitTest(100, 100)), (std::vector<std::string>{"ghost", "mid", "bottom"}));
+    EXPECT_TRUE(plat::hitTest(160, 100).empty());
+
+    int stageCalls = 0;
+    plat::addRuntimeTouchListener([&](const plat::TouchEvent& e) {
+        EXPECT_EQ(e.target, nullptr);
+        ++stageCalls;
+        return true;
+    });
+    plat::injectTouch(plat::TouchPhase::Began, 120, 80);
+    EXPECT_EQ(log_, (std::vector<std::string>{"ghost:began", "mid:began", "bottom:began"}));
+    EXPECT_EQ(stageCalls, 0);
+
+    // Order follows the children: the bottom one brought to the front is hit first.
+    g->child(0)->toFront();
+    EXPECT_EQ(names(plat::hitTest(100, 100)).front(), "bottom");
+    mid->toBack();
+    EXPECT_EQ(names(plat::hitTest(100, 100)).back(), "mid");
+
+    // Nothing consumes: the stage listener gets it last.
+    log_.clear();
+    plat::stage()->clear();
+    box(plat::stage().get(), "only", 500, 500, 10, 10, false);
+    plat::injectTouch(plat::TouchPhase::Began, 500, 500);
+    EXPECT_EQ(log_, std::vector<std::string>{"only:began"});
+    EXPECT_EQ(stageCalls, 1);
+}
+
+TEST_F(PlatformDisplay, InvisibleGroupHidesItsChildrenFromTouches) {
+    auto g = plat::newGroup();
+    auto r = box(g.get(), "child", 50, 50, 20, 20, true);
+    r->isHitTestable = true;
+    g->isVisible = false;
+    EXPECT_TRUE(plat::hitTest(50, 50).empty());
+    g->isHitTestable = true;
+    EXPECT_EQ(names(plat::hitTest(50, 50)), std::vector<std::string>{"child"});
+    g->isVisible = true;
+    g->alpha = 0;
+    g->isHitTestable = false;
+    EXPECT_TRUE(plat::hitTest(50, 50).empty());
+}
+
+// Left half white: only touches on the left half of the mask's box hit.
+std::shared_ptr<plat::Mask> leftHalfMask(int w, int h) {
+    std::vector<uint8_t> lum(static_cast<size_t>(w * h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x) lum[static_cast<size_t>(y * w + x)] = 255;
+    return plat::Mask::fromPixels(w, h, lum);
+}
+
+TEST_F(PlatformDisplay, MasksLimitTouchesOfObjectsAndGroups) {
+    auto r = box(plat::stage().get(), "masked", 200, 200, 100, 100, true);
+    r->setMask(leftHalfMask(100, 100));
+    EXPECT_EQ(names(plat::hitTest(170, 200)), std::vector<std::string>{"masked"});
+    EXPECT_TRUE(plat::hitTest(230, 200).empty());
+    r->isHitTestMasked = false;
+    EXPECT_EQ(plat::hitTest(230, 200).size(), 1u);
+
+    // A masked group: its children hit only where the group's mask passes,
+    // and the mask follows the group's scale and its maskX.
+    auto g = plat::newGroup();
+    g->x = 600;
+    g->y = 400;
+    g->xScale = g->yScale = 2;
+    g->setMask(leftHalfMask(40, 40));
+    g->maskX = 10;  // box spans local x -10..30, passing -10..10
+    box(g.get(), "inner", 0, 0, 60, 10, true);  // content x 540..660
+    EXPECT_EQ(plat::hitTest(590, 400).size(), 1u);   // local -5
+    EXPECT_EQ(plat::hitTest(618, 400).size(), 1u);   // local 9
+    EXPECT_TRUE(plat::hitTest(630, 400).empty());    // local 15: masked
+    EXPECT_TRUE(plat::hitTest(570, 400).empty());    // local -15: outside the mask
+}
+
+TEST_F(PlatformDisplay, RemovalInsideOwnListenerAndAfterwards) {
+    auto g = plat::newGroup();
+    auto child = plat::newRect(g.get(), 10, 10, 20, 20);
+    auto button = plat::newRect(plat::stage().get(), 300, 300, 50, 50);
+    std::weak_ptr<plat::Rect> weakButton = button;
+    int calls = 0, second = 0;
+    button->addTouchListener([&](const plat::TouchEvent&) {
+        ++calls;
+        auto b = weakButton.lock();
+        b->removeSelf();
+        b->removeSelf();
+        return false;  // passing on after removal must not reach our second listener
+    });
+    button->addTouchListener([&](const plat::TouchEvent&) { return ++second, true; });
+    button.reset();  // the stage held the only owner
+    plat::injectTouch(plat::TouchPhase::Began, 300, 300);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(weakButton.expired());
+
+    // A removed group takes its children with it; they stay usable but dead.
+    g->removeSelf();
+    EXPECT_TRUE(child->removed());
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_FALSE(child->onStage());
+    EXPECT_EQ(child->addTouchListener([](const plat::TouchEvent&) { return true; }), 0);
+    plat::stage()->insert(child);
+    EXPECT_EQ(plat::stage()->indexOf(child.get()), -1);
+    child->toFront();
+    child->removeSelf();
+
+    // A child outliving its dropped parent no longer points at it.
+    auto p = std::make_shared<plat::Group>();
+    auto orphan = plat::newRect(p.get(), 0, 0, 5, 5);
+    p.reset();
+    EXPECT_EQ(orphan->parent(), nullptr);
+}
+
+TEST_F(PlatformDisplay, TransformsAnchorsAndBounds) {
+    auto g = plat::newGroup();
+    g->x = 100;
+    g->y = 50;
+    g->xScale = 2;
+    g->yScale = 2;
+    g->rotation = 90;  // clockwise on screen: local +x points down
+    auto r = plat::newRect(g.get(), 10, 0, 20, 10);
+    plat::Point c = r->localToContent(0, 0);
+    EXPECT_NEAR(c.x, 100, 1e-9);
+    EXPECT_NEAR(c.y, 70, 1e-9);
+    plat::Point l = r->contentToLocal(c.x, c.y);
+    EXPECT_NEAR(l.x, 0, 1e-9);
+    EXPECT_NEAR(l.y, 0, 1e-9);
+    plat::Bounds b = r->contentBounds();
+    EXPECT_NEAR(b.xMin, 90, 1e-9);
+    EXPECT_NEAR(b.xMax, 110, 1e-9);
+    EXPECT_NEAR(b.yMin, 50, 1e-9);
+    EXPECT_NEAR(b.yMax, 90, 1e-9);
+
+    // Anchor 0 puts the object's top left on x, y.
+    auto tl = plat::newRect(nullptr, 300, 300, 40, 20);
+    tl->anchorX = tl->anchorY = 0;
+    b = tl->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin, 300);
+    EXPECT_DOUBLE_EQ(b.yMax, 320);
+
+    // A group places its origin at x, y; with anchorChildren it centres its children.
+    auto ag = plat::newGroup();
+    plat::newRect(ag.get(), 50, 50, 100, 100)->anchorX = 0;  // children span x 50..150, y 0..100
+    ag->x = 500;
+    ag->y = 500;
+    b = ag->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin, 550);
+    EXPECT_DOUBLE_EQ(ag->width(), 100);
+    ag->anchorChildren = true;
+    b = ag->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin, 450);
+    EXPECT_DOUBLE_EQ(b.yMin, 450);
+}
+
+// ---- sprites ----
+
+plat::SheetLayout fourFrames() {
+    plat::SheetLayout l;
+    for (int i = 0; i < 4; ++i) {
+        plat::SheetFrame f;
+        f.x = i * 10;
+        f.width = f.height = 10;
+        l.frames.push_back(f);
+    }
+    return l;
+}
+
+TEST_F(PlatformDisplay, SpriteEventsAndTimeScale) {
+    auto sheet = plat::ImageSheet::create("images/none/missing.png", fourFrames());
+    EXPECT_TRUE(sheet->atlasMissing());
+    auto s = plat::newSprite(nullptr, sheet, {{"walk", 1, 3}, {"idle", 4, 1}});
+    std::weak_ptr<plat::ImageSheet> weakSheet = sheet;
+    sheet.reset();  // the sprite keeps its sheet
+    EXPECT_FALSE(weakSheet.expired());
+    std::string events;
+    s->addSpriteListener([&](const plat::SpriteEvent& e) {
+        events += e.phase == plat::SpritePhase::Next ? 'N' : 'L';
+        events += std::to_string(e.target->frame());
+    });
+    plat::runFrames(2);
+    EXPECT_EQ(events, "");  // not playing yet
+    s->play();
+    plat::runFrames(4);
+    EXPECT_EQ(events, "N2N3L1N2");
+    EXPECT_EQ(s->sheetFrame(), 2);
+
+    events.clear();
+    s->timeScale = 3;
+    plat::runFrames(1);
+    EXPECT_EQ(events, "N3L1N2");
+
+    events.clear();
+    s->timeScale = 0.5;
+    plat::runFrames(4);
+    EXPECT_EQ(events, "N3L1");
+
+    events.clear();
+    s->timeScale = 1.0 / 3;
+    plat::runFrames(3);
+    EXPECT_EQ(events, "N2");
+
+    s->setSequence("idle");
+    EXPECT_EQ(s->sheetFrame(), 4);
+    s->setSequence("nope");  // kept
+    EXPECT_EQ(s->sequence(), "idle");
+    s->setSequence("walk");
+    s->setFrame(9);
+    EXPECT_EQ(s->frame(), 3);
+
+    // Off the stage it stands still.
+    events.clear();
+    s->timeScale = 1;
+    auto holder = std::make_shared<plat::Group>();
+    holder->insert(s);
+    plat::runFrames(3);
+    EXPECT_EQ(events, "");
+}
+
+TEST_F(PlatformDisplay, SpriteMayRemoveItselfInItsEvent) {
+    auto s = plat::newSprite(nullptr, plat::ImageSheet::create("images/none.png", fourFrames()), {{"a", 1, 2}});
+    std::weak_ptr<plat::Sprite> weak = s;
+    int events = 0;
+    s->addSpriteListener([&](const plat::SpriteEvent& e) {
+        ++events;
+        if (e.phase == plat::SpritePhase::Loop) e.target->removeSelf();
+    });
+    s->timeScale = 5;  // more steps are pending when it goes
+    s->play();
+    s.reset();
+    plat::runFrames(3);
+    EXPECT_EQ(events, 2);
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
