@@ -1,6 +1,7 @@
 // The button widget: skin tables, touch phases, owner states, removal.
 #include <cstdlib>
 
+#include "core/SheetCatalogue.h"
 #include "core_sprites_fixture.h"
 
 using namespace sprites_test;
@@ -240,4 +241,24 @@ TEST(ButtonShowcase, Screenshot) {
     EffectsEngine::reset();
     UnitsLoader::reset();
     plat::shutdown();
+}
+
+// The art catalogue states the skin tables the art is drawn for; the
+// widget's own tables must agree, or a look would show the wrong picture.
+TEST(ButtonTables, AgreeWithTheArtCatalogue) {
+    SheetCatalogue::Catalogue cat;
+    std::string err;
+    ASSERT_TRUE(SheetCatalogue::loadDir(std::string(TV_SOURCE_DIR) + "/data/sheets", cat, err)) << err;
+    int checked = 0;
+    for (const auto& sheet : cat.sheets) {
+        if (!sheet.skin || !sheet.reached) continue;
+        const auto mine = Button::frameTable(sheet.name);
+        ASSERT_EQ(mine.size(), 6u);
+        for (size_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(mine[k].start, (*sheet.skin)[k].start) << sheet.name << " move" << k + 1;
+            EXPECT_EQ(mine[k].length, (*sheet.skin)[k].length) << sheet.name << " move" << k + 1;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
 }

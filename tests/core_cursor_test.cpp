@@ -84,15 +84,16 @@ TEST_F(CursorTest, MenuTrailFollowsTheMouseFourUnitsApart) {
 }
 
 TEST_F(CursorTest, MenuClickBurstsIntoThirtyFlamesAndReachesWhatLiesBeneath) {
+    Cursor::create();
+    moveMouse(500, 300);
     auto button = plat::newRect(nullptr, 500, 300, 100, 50);
     std::vector<TouchPhase> got;
     button->addTouchListener([&](const plat::TouchEvent& e) {
         got.push_back(e.phase);
         return true;
     });
-    Cursor::create();
-    moveMouse(500, 300);
-    plat::runFrames(1);
+    plat::runFrames(1);  // the click catcher is back on top
+    ASSERT_EQ(plat::hitTest(500, 300).front(), Cursor::clickCatcher().get());
     const int before = Cursor::flamesMade();
     plat::injectTouch(TouchPhase::Began, 500, 300, 1);
     plat::injectTouch(TouchPhase::Ended, 500, 300, 1);
@@ -151,9 +152,10 @@ protected:
     }
     static std::vector<std::shared_ptr<plat::Text>> texts(const LeaderboardTable::TablePtr& t, const std::string& name) {
         std::vector<std::shared_ptr<plat::Text>> out;
-        for (const auto& c : t->table->children())
-            if (c->name == name)
-                if (auto tx = std::dynamic_pointer_cast<plat::Text>(c)) out.push_back(tx);
+        for (const auto& c : t->table->children()) {
+            auto tx = std::dynamic_pointer_cast<plat::Text>(c);
+            if (tx && c->name == name) out.push_back(tx);
+        }
         return out;
     }
     static plat::ObjectPtr panelOf(const LeaderboardTable::TablePtr& t) {
@@ -207,7 +209,9 @@ TEST_F(TableTest, PanelFitsItsRowsAndEachAnswerShowsOnlyItsOwn) {
         EXPECT_NEAR((b.xMin + b.xMax) / 2, 512, 1e-9);
         EXPECT_NEAR((b.yMin + b.yMax) / 2, 384, 1e-9);
         // The last row's box lies inside the panel.
-        if (!t->rowBoxes.empty()) EXPECT_LE(t->rowBoxes.back()->contentBounds().yMax, b.yMax);
+        if (!t->rowBoxes.empty()) {
+            EXPECT_LE(t->rowBoxes.back()->contentBounds().yMax, b.yMax);
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include "core/MenuManager.h"
 #include "core/SoundManager.h"
 #include "core/StartUp.h"
+#include "core/pinchlib.h"
 #include "core/UnitsLoader.h"
 #include "core_sprites_fixture.h"
 #include "menus/ComixMenu.h"
@@ -117,7 +118,7 @@ class GateTest : public NavFixture {
 protected:
     void SetUp() override {
         NavFixture::SetUp();
-        layer_ = plat::newGroup(root_.get());
+        layer_ = plat::newGroup(plat::stage().get());
         Gate::init(layer_);
     }
     plat::GroupPtr layer_;
@@ -127,10 +128,9 @@ TEST_F(GateTest, ClosesCallsBackOnceAt900MsBlocksTouchesAndOpensAway) {
     effect("gate/GateSmoke1", 16);
     effect("gate/GateSmoke2", 16);
     int calls = 0;
-    plat::TouchEvent seen;
-    auto under = plat::newRect(root_.get(), 0, 0, 2000, 2000);  // a screen beneath
+    auto under = plat::newRect(plat::stage().get(), 512, 384, 1024, 768);  // a screen beneath
     int reached = 0;
-    under->addTouchListener([&](const plat::TouchEvent&) { return ++reached, true; });
+    under->addTouchListener([&](const plat::TouchEvent& e) { return reached += e.phase == plat::TouchPhase::Began, true; });
     under->toBack();
 
     Gate::close([&] { ++calls; });
@@ -294,8 +294,9 @@ TEST_F(ManagerTest, SecondChangeWhileClosingIsIgnoredAndUnknownOwnIdRemovesTheSh
     leave(Screens::kStartMenu, GC::CREDITS_MENU, GC::START_MENU);
     plat::runFrames(5);
     leave(Screens::kStartMenu, GC::LEVELS_MENU, GC::START_MENU);  // a second call while the gate closes
-    plat::runFrames(22);                                           // the first change's gate has closed
-    MenuManager::eventBackLevels(GC::HELP_MENU, GC::CREDITS_MENU);  // while closed: still ignored
+    plat::runFrames(15);                                           // the first change's gate has closed
+    ASSERT_EQ(Gate::state(), Gate::State::Closed);
+    MenuManager::eventBackLevels(GC::HELP_MENU, GC::START_MENU);  // while closed: still ignored
     settle();
     EXPECT_EQ(log_, (std::vector<std::string>{"remove:StartMenu", "show:CreditsMenu"}));
 

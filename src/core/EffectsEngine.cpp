@@ -30,7 +30,7 @@ plat::GroupPtr resolveParent(const plat::GroupPtr& parent, bool mustBeInsideGrou
                              const std::string& what) {
     if (!parent) return defaultParent();
     if (parent->removed() || (mustBeInsideGroup && parent->parent() == nullptr)) {
-        plat::log("EffectsEngine: " + what + " given a parent outside the display; default parent used");
+        plat::log("EffectsEngine: " + what + " given a parent that is not inside a group; default parent used");
         return defaultParent();
     }
     return parent;

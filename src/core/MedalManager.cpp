@@ -1,6 +1,12 @@
 #include "core/MedalManager.h"
 
 #include <array>
+#include <cstdio>
+
+#include "core/Config.h"
+#include "core/GameServices.h"
+#include "core/NewMedalShower.h"
+#include "platform/Runtime.h"
 
 namespace MedalManager {
 
@@ -8,6 +14,14 @@ std::vector<int> medalsArray;
 std::vector<int> countArray;
 std::vector<Medal> costArray;
 int medalsOpened = 0;
+
+bool isFootmanOnly = true;
+bool isBuildUnits = false;
+bool isTobrinRice = false;
+bool isEntDie = false;
+bool isEated = false;
+bool isTrollIt = false;
+bool isHeroDie = false;
 
 namespace {
 
@@ -21,6 +35,23 @@ constexpr std::array<int, kDefinedMedals> kMaxCount = {
     4, 40, 100, 100, 1, 30, 1, 200, 50, 100,  // 51..60
     100, 1, 1, 50, 1, 1, 1,  // 61..67
 };
+
+bool validId(int medalId) { return medalId >= 1 && medalId <= kMedalSlots; }
+
+bool listsReady() {
+    return medalsArray.size() == kMedalSlots && countArray.size() == kMedalSlots && costArray.size() == kMedalSlots;
+}
+
+// One report of a medal's progress to the game services.
+void report(int medalId, int maxCount, int count) {
+    if (isWin() || isAndroid()) {
+        if (count != maxCount) return;
+        const std::string id = achievementId(medalId);
+        if (!id.empty()) GameServices::achievements().unlock(id);
+        return;
+    }
+    GameServices::achievements().report(gameCentreId(medalId), (100 * count) / maxCount, true);
+}
 
 }  // namespace
 
@@ -58,9 +89,57 @@ void loadData() {
     for (int id = 1; id <= kMedalSlots; ++id) {
         Medal& m = costArray[id - 1];
         m.isOpened = medalsArray[id - 1];
-        if (m.isOpened == 1) ++medalsOpened;
+        if (m.isOpened == 1) {
+            ++medalsOpened;
+            report(id, 1, 1);
+        }
         m.count = countArray[id - 1];
     }
+}
+
+void addOne(int medalId) {
+    if (!validId(medalId)) {
+        plat::log("Medals: no medal " + std::to_string(medalId));
+        return;
+    }
+    if (!listsReady()) loadData();
+    Medal& m = costArray[medalId - 1];
+    if (m.isOpened == 1) return;
+    const int step = (m.maxCount + 9) / 10;
+    if (m.count % step == 0) report(medalId, m.maxCount, m.count);
+    ++countArray[medalId - 1];
+    if (m.addOne()) addMedal(medalId);
+}
+
+void addMedal(int medalId) {
+    if (!validId(medalId)) return;
+    if (!listsReady()) loadData();
+    Medal& m = costArray[medalId - 1];
+    if (m.isOpened == 1) return;
+    medalsArray[medalId - 1] = 1;
+    m.isOpened = 1;
+    ++medalsOpened;
+    NewMedalShower::showMedal(medalId);
+    report(medalId, 1, 1);
+}
+
+std::string achievementId(int medalId) {
+    if (medalId < 1 || medalId > kDefinedMedals) return "";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "THORNVALE_MEDAL_%02d", medalId);
+    return buf;
+}
+
+std::string gameCentreId(int medalId) { return "Achievement" + std::to_string(medalId); }
+
+void eventLevelStart() {
+    isFootmanOnly = true;
+    isBuildUnits = false;
+    isTobrinRice = false;
+    isEntDie = false;
+    isEated = false;
+    isTrollIt = false;
+    isHeroDie = false;
 }
 
 }  // namespace MedalManager

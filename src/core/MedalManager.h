@@ -1,10 +1,14 @@
 // Medal (achievement) state of the current slot: the counters and opened
-// flags that the slot record saves, and one record per medal id.
+// flags that the slot record saves, and one record per medal id; the
+// counting of events towards the medals, their reports to the platform's
+// game services and the flags of the current battle that the end-of-level
+// medals test.
 //
 // Lists are 0-based: medal id n is entry [n - 1]. Ids 1..67 are defined; the
 // other slots up to 200 open on their first event.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace MedalManager {
@@ -35,8 +39,39 @@ extern int medalsOpened;
 
 // Rebuilds the records from medalsArray and countArray (after a slot is
 // continued, and at start-up). Lists of the wrong size reset everything.
+// Every opened medal is reported to the game services again.
 void loadData();
 // 200 fresh records, both lists all zeros, none opened.
 void resetMedals();
 
+// ---- counting --------------------------------------------------------------
+// Counts one event towards a medal that is not yet opened: a progress report
+// at every tenth of the way (counted before the event), and the opening when
+// the count reaches the threshold. An opened medal is not counted further.
+void addOne(int medalId);
+// Opens a medal: flagged, counted in medalsOpened, its pop-up queued and
+// its completion reported. A medal already opened stays as it is.
+void addMedal(int medalId);
+
+// The identifier of a medal with the desktop store and Android (a setting),
+// empty for an id without one (above 67).
+std::string achievementId(int medalId);
+// The identifier on the phone game centre: "Achievement" + medal id.
+std::string gameCentreId(int medalId);
+
+// ---- the current battle ----------------------------------------------------
+// Reset by eventLevelStart when a battle starts, set by the battle's units,
+// towers, traps and heroes, read by the win panel.
+extern bool isFootmanOnly;  // cleared when a tower fields a unit of type 10 or 19
+extern bool isBuildUnits;   // a tower fielded a unit
+extern bool isTobrinRice;   // the grave of level 9 raised its unit
+extern bool isEntDie;       // a unit of type 90, 105 or 64 died
+extern bool isEated;        // the worm bit near a unit of the player
+extern bool isTrollIt;      // a unit of type 57 made its special attack
+extern bool isHeroDie;      // a hero died
+void eventLevelStart();
+
 }  // namespace MedalManager
+
+// The name the game's callers know the service by.
+namespace Medals = MedalManager;

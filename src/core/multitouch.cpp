@@ -6,13 +6,15 @@ namespace multitouch {
 
 namespace {
 std::weak_ptr<plat::Group> g_group;
-std::shared_ptr<plat::Rect> g_surface;
+// Takes every touch that reaches it, wherever on the screen, and adds
+// nothing to its group's bounds.
+class TouchSurface : public plat::DisplayObject {
+public:
+    bool hitsSelf(double, double) const override { return !removed(); }
+};
+std::shared_ptr<TouchSurface> g_surface;
 int g_groupListener = 0;
 std::vector<TouchPointPtr> g_points;
-
-// The surface reaches this many screens across, so no pan or zoom within
-// the bounds can bring its edge onto the screen.
-constexpr double kSurfaceScreens = 8;
 
 enum class MPhase { Began, Moved, Ended };
 
@@ -157,13 +159,11 @@ void addMListeners(const plat::GroupPtr& group) {
     // The platform hands a touch to the top-most object that takes it, not
     // to its groups, so the group's listener sits on a surface beneath all
     // its children: a touch that no child takes lands there.
-    g_surface = std::make_shared<plat::Rect>();
+    g_surface = std::make_shared<TouchSurface>();
     g_surface->name = "multitouchSurface";
     const plat::Point c = group->contentToLocal(GW() / 2, GH() / 2);
     g_surface->x = c.x;
     g_surface->y = c.y;
-    g_surface->w = GW() * kSurfaceScreens / s;
-    g_surface->h = GH() * kSurfaceScreens / s;
     g_surface->alpha = 0;
     g_surface->isHitTestable = true;
     group->insert(0, g_surface);

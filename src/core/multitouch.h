@@ -39,8 +39,10 @@ plat::GroupPtr topObject();
 
 // Stops any earlier tracking, then tracks the group (which its caller has
 // placed at the centre of the screen): view reset, scale defaultScale. The
-// group gets a hit-testable, invisible surface as its bottom child, which
-// takes the touches that none of its other children takes.
+// group gets an invisible touch surface as its bottom child (sizeless, it
+// takes touches anywhere), which takes the touches that none of its other
+// children takes; children that take touches must lie above it, so put
+// them in the group before calling this, or on top of it later.
 void addMListeners(const plat::GroupPtr& group);
 // Stops tracking: listener off, glide stopped, every touch point removed.
 void removeMListeners();

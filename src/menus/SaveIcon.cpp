@@ -11,6 +11,7 @@ constexpr const char* kModeShower = "SaveSystem/mcGameModeShower";
 constexpr const char* kHeroFace = "mapMenu/HeroRoundFace";
 constexpr const char* kFont = "Baldur";
 constexpr double kFontSize = 48;
+constexpr double kPlateW = 472, kPlateH = 124;  // the plate within its 480 x 126 cell
 
 void tapSound() { SoundManager::playSound("sndButtonOwer"); }
 }  // namespace
@@ -52,6 +53,8 @@ void SaveIcon::removeControls() {
         if (*t) (*t)->removeSelf();
         t->reset();
     }
+    if (fallbackPlate) fallbackPlate->removeSelf();
+    fallbackPlate.reset();
 }
 
 void SaveIcon::setBack(const char* sheet) {
@@ -83,9 +86,20 @@ void SaveIcon::buildContinue() {
             if (auto self = weak.lock()) self->loadState(REMOVE_SLOT_STATE);
         },
         group, {}, 290, 0);
-    if (back) {
-        // The slot plate itself continues the game, on a touch that ends on it.
-        back->addTouchListener([weak](const plat::TouchEvent& e) {
+    // The slot plate itself continues the game, on a touch that ends on it.
+    // Without its picture an invisible plate of the same size stands in, so
+    // a saved game can always be continued.
+    plat::ObjectPtr plate = back;
+    if (!plate) {
+        auto stand = plat::newRect(group.get(), 0, 0, kPlateW, kPlateH);
+        stand->isVisible = false;
+        stand->isHitTestable = true;
+        stand->toBack();
+        fallbackPlate = stand;
+        plate = stand;
+    }
+    {
+        plate->addTouchListener([weak](const plat::TouchEvent& e) {
             if (e.phase != plat::TouchPhase::Ended) return true;
             auto self = weak.lock();
             if (!self || self->state_ != CONTINUE_GAME_STATE) return true;

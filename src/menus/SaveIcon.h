@@ -53,6 +53,8 @@ public:
     EffectSpritePtr modeShower, heroFace;
     std::shared_ptr<plat::Text> heroLevelText, levelsText;
     ButtonPtr newGameButton, deleteButton, yesButton, noButton;
+    // Takes the plate's touches when its picture could not be made.
+    std::shared_ptr<plat::Rect> fallbackPlate;
 
     SaveIcon() = default;  // use create
 
