@@ -38,6 +38,18 @@ protected:
     std::vector<std::string> log_;
 };
 
+TEST_F(PlatformDisplay, GroupsTakeTheTouchesTheirChildrenPassOn) {
+    auto layer = plat::newGroup();
+    layer->name = "layer";
+    layer->addTouchListener([](const plat::TouchEvent&) { return true; });
+    box(layer.get(), "unit", 100, 100, 40, 40, false);
+    plat::newRect(layer.get(), 300, 300, 40, 40);  // listens to nothing, still counts as the layer's area
+
+    EXPECT_EQ(names(plat::hitTest(100, 100)), (std::vector<std::string>{"unit", "layer"}));
+    EXPECT_EQ(names(plat::hitTest(300, 300)), (std::vector<std::string>{"layer"}));
+    EXPECT_TRUE(plat::hitTest(200, 200).empty());
+}
+
 TEST_F(PlatformDisplay, HitsTopMostFirstAndPassesUntilConsumed) {
     auto g = plat::newGroup();
     box(g.get(), "bottom", 100, 100, 100, 100, true);

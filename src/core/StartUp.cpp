@@ -4,10 +4,12 @@
 
 #include "core/AdsManager.h"
 #include "core/Config.h"
+#include "core/DesktopCursor.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/MedalManager.h"
 #include "core/MenuManager.h"
+#include "core/PurchaseManager.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
 #include "platform/System.h"
@@ -51,12 +53,14 @@ void start() {
 
     SoundManager::init();
     MedalManager::loadData();
+    GameStore::init();
 
     g_logo = plat::newImage(g_root.get(), kLogoPath, 0, 0, GW() * defaultScale(), GH() * defaultScaleY());
     g_logo->name = "logo";
     g_steps = 0;
 
     if (cfg.isWin) {
+        Cursor::create();
         g_keyListener = plat::addKeyListener(onKeyEvent);
     }
 
@@ -116,6 +120,7 @@ void reset() {
     if (g_backKeyListener) plat::removeKeyListener(g_backKeyListener);
     if (g_systemListener) plat::removeSystemListener(g_systemListener);
     g_keyListener = g_backKeyListener = g_systemListener = 0;
+    Cursor::remove();
     g_root.reset();
     g_logo.reset();
     g_steps = 0;

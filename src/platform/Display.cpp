@@ -65,6 +65,21 @@ Bounds boxOfCorners(const Affine2D& m, const Bounds& b) {
 
 bool shown(const DisplayObject& o) { return o.isVisible && o.alpha > 0; }
 
+// True when some shown (or hit-testable) descendant covers the point,
+// whether or not it listens to touches.
+bool anyChildHit(const Group& g, double cx, double cy) {
+    for (const auto& k : g.children()) {
+        if (!k || k->removed()) continue;
+        if (!shown(*k) && !k->isHitTestable) continue;
+        if (k->mask() && k->isHitTestMasked) {
+            Point l = k->contentToLocal(cx, cy);
+            if (!k->mask()->passes(l.x - k->maskX, l.y - k->maskY)) continue;
+        }
+        if (k->isGroup() ? anyChildHit(static_cast<const Group&>(*k), cx, cy) : k->hitsSelf(cx, cy)) return true;
+    }
+    return false;
+}
+
 void collectHits(const ObjectPtr& o, double cx, double cy, std::vector<ObjectPtr>& out) {
     if (!o || o->removed()) return;
     if (!shown(*o) && !o->isHitTestable) return;
@@ -76,6 +91,9 @@ void collectHits(const ObjectPtr& o, double cx, double cy, std::vector<ObjectPtr
         auto g = std::static_pointer_cast<Group>(o);
         auto kids = g->children();  // a copy: hit testing must not see edits
         for (size_t i = kids.size(); i-- > 0;) collectHits(kids[i], cx, cy, out);
+        // A group takes the touches of its children after they had their
+        // turn, so a layer can catch what nothing inside it consumed.
+        if (g->hasTouchListeners() && anyChildHit(*g, cx, cy)) out.push_back(o);
         return;
     }
     if (o->hasTouchListeners() && o->hitsSelf(cx, cy)) out.push_back(o);

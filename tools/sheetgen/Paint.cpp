@@ -303,9 +303,19 @@ void paintUnit(Canvas& c, const Sheet& s, int pos, int w, int h) {
     c.line(w / 2, h / 2 - h / 8, w / 6 - sway, h / 2, std::max(2, w / 14), col);
     c.line(w / 2, h / 2 - h / 8, w * 5 / 6 + sway, h / 2 - h / 5, std::max(2, w / 14), col);
     footLine(c, w, h);
-    const std::string word = artString(s, "label");
-    if (!word.empty() && w >= 40) c.text(word, w / 2, h / 2 + h / 10, fontSizeFor(w, h, 0.16), kWhite, "DigitalStrip", w - 4);
+    std::string word = artString(s, "label");
+    if (auto a = s.art.find("anims"); a != s.art.end() && a->is_array())
+        for (size_t k = 0; k < a->size(); ++k) {
+            const auto& r = (*a)[k];
+            if (r.is_array() && r.size() == 2 && pos >= r[0].get<int>() && pos < r[0].get<int>() + r[1].get<int>())
+                word = "move" + std::to_string(k + 1);
+        }
     frameNumber(c, pos, w / 2, h / 3, fontSizeFor(w, h, 0.22), w - 4);
+    if (!word.empty() && w >= 40) {
+        const int size = fontSizeFor(w, h, 0.16);
+        c.fillRect(2, h - 6 - size, w - 4, size + 2, RGBA{0, 0, 0, 150});
+        c.text(word, w / 2, h - 5 - size / 2, size, kWhite, "DigitalStrip", w - 6);
+    }
 }
 
 void paintScenery(Canvas& c, const Sheet& s, int pos, int w, int h) {

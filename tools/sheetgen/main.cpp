@@ -258,8 +258,8 @@ int main(int argc, char** argv) {
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a == "--unit") {
-            if (!value(unitType) || !parseInt(unitType, cellW, 1, 100000)) return usage("--unit needs a unit type number");
-            cellW = 100;
+            int type = 0;
+            if (!value(unitType) || !parseInt(unitType, type, 1, 100000)) return usage("--unit needs a unit type number");
         } else if (a == "--frames") {
             if (!value(v) || !parseInt(v, unitFrames, 1, 1000)) return usage("--frames needs a number from 1 to 1000");
         } else if (a == "--cell") {
