@@ -2,6 +2,7 @@
 
 #include "core/GameConstants.h"
 #include "core/GameData.h"
+#include "core/SheetCatalogue.h"
 #include "core/SoundManager.h"
 
 namespace DataCheck {
@@ -12,6 +13,7 @@ bool validateAll(std::vector<std::string>& problems) {
         GameConstants::validateData,
         GameData::validateData,
         SoundManager::validateData,
+        SheetCatalogue::validateData,
     };
     for (Check c : checks) {
         if (!c) continue;

@@ -325,6 +325,7 @@ bool parseImage(Reader& r, const json& e, const std::string& where, Image& img) 
 struct State {
     Catalogue cat;
     bool loaded = false;
+    bool triedLazy = false;
 };
 State& st() {
     static State s;
@@ -471,15 +472,25 @@ bool load(std::string& err) {
 }
 
 bool loaded() { return st().loaded; }
-const Catalogue& get() { return st().cat; }
+
+const Catalogue& get() {
+    State& s = st();
+    if (!s.loaded && !s.triedLazy) {
+        // Asked before start-up loaded it: try once, and say why it failed.
+        s.triedLazy = true;
+        std::string err;
+        if (!load(err)) plat::log("SheetCatalogue: " + err);
+    }
+    return s.cat;
+}
 
 int frameCount(const std::string& name) {
-    const Sheet* s = st().cat.find(name);
+    const Sheet* s = get().find(name);
     return s ? s->frames : 0;
 }
 
 std::optional<SkinTable> skinTable(const std::string& name) {
-    const Sheet* s = st().cat.find(name);
+    const Sheet* s = get().find(name);
     if (!s) return std::nullopt;
     return s->skin;
 }

@@ -100,6 +100,8 @@ bool parseFile(const std::string& fileName, const std::string& text, Catalogue& 
 bool loadDir(const std::string& dir, Catalogue& cat, std::string& err);
 
 // The game's catalogue, read once from data/sheets under the asset root.
+// get() and the lookups below load it on first use when load() wasn't
+// called (a failure is logged once; the catalogue then stays empty).
 bool load(std::string& err);
 bool loaded();
 const Catalogue& get();

@@ -650,14 +650,17 @@ void drawRoads(Canvas& c, int level, RGBA col, int half) {
         }
 }
 
-void gradient(Canvas& c, RGBA top, RGBA bottom) {
-    const int h = c.height();
-    for (int y = 0; y < h; ++y) {
-        const double t = h > 1 ? y / (h - 1.0) : 0;
-        c.fillRect(0, y, c.width(), 1,
-                   RGBA{clampByte(top.r + (bottom.r - top.r) * t), clampByte(top.g + (bottom.g - top.g) * t),
-                        clampByte(top.b + (bottom.b - top.b) * t), 255});
+// Two tones in horizontal bands: a cheap stand-in for a painted sky or floor.
+void bands(Canvas& c, RGBA top, RGBA bottom) {
+    c.clear(top);
+    const int h = c.height(), w = c.width();
+    for (int k = 1; k < 8; ++k) {
+        const double t = k / 8.0;
+        const RGBA col{clampByte(top.r + (bottom.r - top.r) * t), clampByte(top.g + (bottom.g - top.g) * t),
+                       clampByte(top.b + (bottom.b - top.b) * t), 255};
+        c.fillRect(0, h * k / 8, w, 3, alpha(col, 255));
     }
+    c.fillRect(0, h - h / 8, w, h / 8, bottom);
 }
 
 RGBA imageColour(const std::string& key) {
@@ -683,7 +686,7 @@ void paintImage(Canvas& c, const Image& img) {
         return;
     }
     if (k == "level") {
-        gradient(c, RGBA{70, 120, 60, 255}, RGBA{40, 90, 40, 255});
+        bands(c, RGBA{70, 120, 60, 255}, RGBA{40, 90, 40, 255});
         drawRoads(c, img.level, RGBA{170, 140, 90, 255}, kRoadHalf);
         drawRoads(c, img.level, RGBA{190, 160, 110, 255}, kRoadHalf - 8);
         caption(c, img.label, w / 2, 40, 36, w - 40);
@@ -712,8 +715,7 @@ void paintImage(Canvas& c, const Image& img) {
         return;
     }
     if (k == "background") {
-        gradient(c, mul(col, 1.2), mul(col, 0.5));
-        for (int x = -h; x < w; x += 64) c.line(x, 0, x + h, h, 2, RGBA{255, 255, 255, 18});
+        bands(c, mul(col, 1.2), mul(col, 0.5));
         c.strokeRect(0, 0, w, h, 6, RGBA{0, 0, 0, 120});
         caption(c, img.label, w / 2, h / 2, std::clamp(h / 10, 12, 72), w - 40);
         return;
@@ -746,7 +748,7 @@ void paintImage(Canvas& c, const Image& img) {
         return;
     }
     // Pictures and pages: a framed picture with its name.
-    gradient(c, col, mul(col, 0.55));
+    bands(c, col, mul(col, 0.55));
     c.strokeRect(0, 0, w, h, std::max(2, std::min(w, h) / 40), RGBA{30, 25, 20, 255});
     caption(c, img.label, w / 2, h / 2, std::clamp(std::min(w, h) / 6, 9, 64), w - 12);
 }
