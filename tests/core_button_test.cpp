@@ -219,20 +219,26 @@ TEST(ButtonShowcase, Screenshot) {
     }
     plat::runFrames(6);  // the effects mid-animation
 
+    // Two skins in the six looks: a magic icon, whose table gives four
+    // pictures, and a two-frame menu button.
     const char* looks[] = {"normal", "pressed", "released", "disabled", "active", "locked"};
-    std::vector<ButtonPtr> buttons;
-    for (int i = 0; i < 6; ++i) {
-        const double x = 512 + (i % 3 - 1) * 330, y = 120 + (i / 3) * 200;
-        auto b = Button::create("buttons/startMenu/btnStart", nullptr, layer, i, x, y);
-        plat::newText(layer.get(), looks[i], x, y + 70, "DigitalStrip", 20);
-        buttons.push_back(b);
+    const char* skins[] = {"buttons/magicIcon/BtnHeroMagicIcon1", "buttons/startMenu/btnStart"};
+    for (int row = 0; row < 2; ++row) {
+        std::vector<ButtonPtr> buttons;
+        for (int i = 0; i < 6; ++i) {
+            const double x = 90 + i * 169, y = row == 0 ? 90 : 280;
+            auto b = Button::create(skins[row], nullptr, layer, i, x, y);
+            if (row == 1) b->model->xScale = b->model->yScale = 0.55;
+            plat::newText(layer.get(), looks[i], x, y + (row == 0 ? 75 : 60), "DigitalStrip", 18);
+            buttons.push_back(b);
+        }
+        buttons[1]->loadSkin(Button::kPressed);
+        buttons[2]->loadSkin(Button::kReleased);
+        buttons[3]->disable();
+        buttons[4]->setActiv();
+        buttons[5]->lock();
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(buttons[i]->currentSkin, "move" + std::to_string(i + 1));
     }
-    buttons[1]->loadSkin(Button::kPressed);
-    buttons[2]->loadSkin(Button::kReleased);
-    buttons[3]->disable();
-    buttons[4]->setActiv();
-    buttons[5]->lock();
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(buttons[i]->currentSkin, "move" + std::to_string(i + 1));
 
     if (const char* out = std::getenv("TV_SHOWCASE_PNG"); out && *out) {
         EXPECT_TRUE(plat::screenshot(out));

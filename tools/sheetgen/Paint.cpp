@@ -201,11 +201,14 @@ void paintButton(Canvas& c, const Sheet& s, int pos, int w, int h) {
     roundRect(c, 0, 0, w, h, r, mul(base, 0.6));
     const int b = std::max(1, std::min(w, h) / 25);
     roundRect(c, b, b, w - 2 * b, h - 2 * b, r, base);
-    if (!normal && st.count(4)) {  // active: ringed
+    // A frame shared by several looks is drawn as the first of them, so a
+    // two-frame button's second frame reads as pressed, not as locked.
+    const int primary = *st.begin();
+    if (!normal && primary == 4) {  // active: ringed
         const int t = std::max(2, std::min(w, h) / 14);
         c.strokeRect(0, 0, w, h, t, RGBA{255, 235, 60, 255});
     }
-    if (!normal && st.count(5)) lockMark(c, w - std::max(8, std::min(w, h) / 3) - b * 2, h / 2,
+    if (!normal && st.count(5) && primary >= 3) lockMark(c, w - std::max(8, std::min(w, h) / 3) - b * 2, h / 2,
                                         std::max(6, std::min(w, h) / 3));
     // Frames of a loop at rest sweep a marker along the bottom edge.
     if (normal && s.skin && (*s.skin)[0].length > 1) {
