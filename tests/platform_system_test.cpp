@@ -1,6 +1,8 @@
 // System services: the alert modal, URL rules, window mode, the window backend.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +111,9 @@ TEST_F(PlatformSystem, HeadlessServicesAnswerWithoutSideEffects) {
 
 // The window backend on whatever video driver there is (the dummy one in CI).
 TEST(PlatformWindow, OpensRunsAndShootsOnTheDummyDriver) {
+    // Never open a window on the desktop of whoever runs the tests.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     plat::RunConfig cfg;
     std::string err;
     if (!plat::init(cfg, err)) GTEST_SKIP() << "no video driver: " << err;
