@@ -312,9 +312,16 @@ TEST_F(PlatformRuntime, ScriptDrivesInputInItsFrameAndExitEndsTheRun) {
 TEST(PlatformAssets, PathsStayInsideTheRoot) {
     plat::setAssetRoot("/srv/game/");
     EXPECT_EQ(plat::assetPath("images/a.png").value_or(""), "/srv/game/images/a.png");
-    for (const char* bad : {"", "/etc/passwd", "../x.png", "images/../../x", "images/..", "a\\b"})
+    for (const char* bad : {"", "/etc/passwd", "../x.png", "images/../../x", "images/..", "a\\b", "a//b.png",
+                            "./a.png", "images/", "images/./a.png"})
         EXPECT_FALSE(plat::assetPath(bad)) << bad;
     EXPECT_TRUE(plat::assetPath("images/..hidden.png"));
+
+    plat::setAssetRoot(::testing::TempDir());
+    std::string text, err;
+    EXPECT_FALSE(plat::readAssetText("no/such/file.json", text, err));
+    EXPECT_NE(err.find("no/such/file.json"), std::string::npos) << err;
+    EXPECT_FALSE(plat::readAssetText("../escape.json", text, err));
     plat::setAssetRoot(".");
 }
 

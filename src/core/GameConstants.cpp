@@ -219,19 +219,8 @@ bool loadTexts(const std::string& jsonText, std::string& err) {
 
 bool loadTextsFile(std::string& err) {
     state().tried = true;
-    auto path = plat::assetPath(kTextsFile);
-    if (!path) {
-        err = std::string(kTextsFile) + ": not under the asset root";
-        return false;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        err = std::string(kTextsFile) + ": cannot be opened (" + *path + ")";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return loadTexts(ss.str(), err);
+    std::string text;
+    return plat::readAssetText(kTextsFile, text, err) && loadTexts(text, err);
 }
 
 bool validateData(std::string& err) { return loadTextsFile(err); }

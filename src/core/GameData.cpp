@@ -374,19 +374,8 @@ bool GameData::loadSurvival(const std::string& jsonText, std::string& err) {
 
 bool GameData::loadSurvivalFile(std::string& err) {
     survival().tried = true;
-    auto path = plat::assetPath(kSurvivalFile);
-    if (!path) {
-        err = std::string(kSurvivalFile) + ": not under the asset root";
-        return false;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        err = std::string(kSurvivalFile) + ": cannot be opened (" + *path + ")";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return loadSurvival(ss.str(), err);
+    std::string text;
+    return plat::readAssetText(kSurvivalFile, text, err) && loadSurvival(text, err);
 }
 
 bool GameData::validateData(std::string& err) { return loadSurvivalFile(err); }

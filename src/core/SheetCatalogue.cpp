@@ -365,19 +365,7 @@ const std::vector<std::string>& catalogueFiles() {
     return files;
 }
 
-bool safeName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
-    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
-    size_t pos = 0;
-    while (pos <= name.size()) {
-        size_t next = name.find('/', pos);
-        if (next == std::string::npos) next = name.size();
-        const std::string seg = name.substr(pos, next - pos);
-        if (seg.empty() || seg == "." || seg == "..") return false;
-        pos = next + 1;
-    }
-    return true;
-}
+bool safeName(const std::string& name) { return plat::isSafeRelativePath(name); }
 
 bool nameBefore(const std::string& a, const std::string& b) {
     // std::string compares as unsigned bytes, and a prefix sorts first.

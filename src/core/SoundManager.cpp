@@ -291,35 +291,17 @@ bool parseTables(const std::string& text, const std::string& fileLabel, SoundTab
 }
 
 bool validateData(std::string& err) {
-    const auto full = plat::assetPath(kTablesPath);
-    if (!full) {
-        err = std::string(kTablesPath) + ": outside the asset folder";
-        return false;
-    }
-    std::ifstream in(*full, std::ios::binary);
-    if (!in) {
-        err = std::string(kTablesPath) + ": cannot be read (" + *full + ")";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
     SoundTables t;
-    return parseTables(ss.str(), kTablesPath, t, err);
+    return plat::readAssetText(kTablesPath, text, err) && parseTables(text, kTablesPath, t, err);
 }
 
 const SoundTables& tables() {
     if (!g_tablesLoaded) {
         g_tablesLoaded = true;
-        std::string err;
-        const auto full = plat::assetPath(kTablesPath);
-        std::ifstream in(full ? *full : std::string(), std::ios::binary);
-        if (!full || !in) {
-            log(std::string(kTablesPath) + " cannot be read; the game plays silently");
-        } else {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            if (!parseTables(ss.str(), kTablesPath, g_tables, err)) log(err + "; the game plays silently");
-        }
+        std::string err, text;
+        if (!plat::readAssetText(kTablesPath, text, err) || !parseTables(text, kTablesPath, g_tables, err))
+            log(err + "; the game plays silently");
     }
     return g_tables;
 }

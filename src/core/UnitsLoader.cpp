@@ -29,23 +29,6 @@ State& st() {
     return s;
 }
 
-// A name is a relative path of plain segments: no "..", no empty segment,
-// no backslash, nothing absolute. Names come from code and data; neither
-// may steer a load outside the art folders.
-bool safeName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
-    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
-    size_t pos = 0;
-    while (pos <= name.size()) {
-        size_t next = name.find('/', pos);
-        if (next == std::string::npos) next = name.size();
-        const std::string seg = name.substr(pos, next - pos);
-        if (seg.empty() || seg == "." || seg == "..") return false;
-        pos = next + 1;
-    }
-    return true;
-}
-
 bool readInt(const nlohmann::json& obj, const char* field, int& out, std::string& why) {
     auto it = obj.find(field);
     if (it == obj.end()) {
@@ -105,7 +88,7 @@ struct Paths {
 };
 
 std::optional<Paths> pathsFor(Kind kind, const std::string& key) {
-    if (!safeName(key)) return std::nullopt;
+    if (!plat::isSafeRelativePath(key)) return std::nullopt;
     std::string module = kind == Kind::Unit ? "images.units.unit" + key
                                             : "images.Effects." + changeString(key);
     auto json = modulePath(module);
@@ -188,7 +171,7 @@ std::optional<std::string> modulePath(const std::string& module) {
     if (module.empty() || module.find('/') != std::string::npos) return std::nullopt;
     std::string path = module;
     std::replace(path.begin(), path.end(), '.', '/');
-    if (!safeName(path)) return std::nullopt;
+    if (!plat::isSafeRelativePath(path)) return std::nullopt;
     return path + ".json";
 }
 

@@ -2,6 +2,7 @@
 // tools included, so kept free of the runtime's state.
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <mutex>
 
@@ -35,19 +36,43 @@ void setLogFile(const std::string& path) {
 void setAssetRoot(const std::string& dir) { g_assetRoot = dir.empty() ? std::string(".") : dir; }
 const std::string& assetRoot() { return g_assetRoot; }
 
-std::optional<std::string> assetPath(const std::string& rel) {
-    if (rel.empty() || rel[0] == '/' || rel[0] == '\\') return std::nullopt;
-    for (char ch : rel)
-        if (ch == '\0' || ch == '\\') return std::nullopt;
-    // Refuse any ".." component, wherever it sits.
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t slash = rel.find('/', start);
-        std::string part = rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part == "..") return std::nullopt;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
+bool isSafeRelativePath(const std::string& rel) {
+    if (rel.empty() || rel.front() == '/' || rel.back() == '/') return false;
+    if (rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos) return false;
+    size_t pos = 0;
+    while (pos <= rel.size()) {
+        size_t next = rel.find('/', pos);
+        if (next == std::string::npos) next = rel.size();
+        const std::string seg = rel.substr(pos, next - pos);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        pos = next + 1;
     }
+    return true;
+}
+
+bool readAssetText(const std::string& rel, std::string& out, std::string& err) {
+    auto full = assetPath(rel);
+    if (!full) {
+        err = rel + ": not a plain path under the asset folder";
+        return false;
+    }
+    std::ifstream in(*full, std::ios::binary);
+    if (!in) {
+        err = rel + ": cannot be opened (" + *full + ")";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        err = rel + ": cannot be read (" + *full + ")";
+        return false;
+    }
+    out = ss.str();
+    return true;
+}
+
+std::optional<std::string> assetPath(const std::string& rel) {
+    if (!isSafeRelativePath(rel)) return std::nullopt;
     std::string root = g_assetRoot;
     if (!root.empty() && root.back() == '/') root.pop_back();
     return root + "/" + rel;

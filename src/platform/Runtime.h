@@ -144,6 +144,11 @@ void setAssetRoot(const std::string& dir);
 const std::string& assetRoot();
 // The full path of an asset, or nullopt for a path that leaves the root.
 std::optional<std::string> assetPath(const std::string& rel);
+// The rule assetPath applies: a relative path of plain segments, with no
+// "..", ".", empty segment, backslash or NUL, and nothing absolute.
+bool isSafeRelativePath(const std::string& rel);
+// Reads a whole asset file. False with "<rel>: <why>" in err.
+bool readAssetText(const std::string& rel, std::string& out, std::string& err);
 
 void log(const std::string& line);
 void setLogFile(const std::string& path);
