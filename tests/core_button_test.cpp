@@ -3,6 +3,7 @@
 
 #include "core/SheetCatalogue.h"
 #include "core_sprites_fixture.h"
+#include "headless_fixture.h"
 
 using namespace sprites_test;
 using plat::TouchPhase;
@@ -199,10 +200,7 @@ TEST_F(ButtonTest, ShortSkinSheetsServeEveryLook) {
 // A picture of the six looks of one sheet and a few effects mid-flight,
 // from the build's art. Written when TV_SHOWCASE_PNG names a file.
 TEST(ButtonShowcase, Screenshot) {
-    plat::RunConfig rc;
-    rc.headless = true;
-    std::string err;
-    ASSERT_TRUE(plat::init(rc, err)) << err;
+    ASSERT_TRUE(tv_test::startHeadless());
     plat::setAssetRoot(TV_ASSET_DIR);
     UnitsLoader::reset();
     EffectsEngine::reset();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,8 +16,8 @@
 #include "core/Observer.h"
 #include "core/UnitsLoader.h"
 #include "core/pinchlib.h"
+#include "headless_fixture.h"
 #include "platform/Runtime.h"
-#include "platform/Storage.h"
 #include "platform/System.h"
 
 namespace fs = std::filesystem;
@@ -27,18 +25,12 @@ using plat::TouchPhase;
 
 namespace {
 
-class HeadlessTest : public ::testing::Test {
+class ServicesFixture : public tv_test::HeadlessTest {
 protected:
+    ServicesFixture()
+        : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_cursor_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tv_cursor_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        plat::RunConfig rc;
-        rc.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(rc, err)) << err;
-        plat::setAssetRoot(TV_ASSET_DIR);
-        plat::storage::setDocumentsDir(dir_.string());
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         pinchlib::setMetrics(pinchlib::computeMetrics(1024, 768, false, true));
         Observer::reset();
         UnitsLoader::reset();
@@ -50,16 +42,14 @@ protected:
         GameServices::reset();
         Observer::reset();
         UnitsLoader::reset();
-        plat::shutdown();
-        fs::remove_all(dir_);
+        HeadlessTest::TearDown();
     }
     static void moveMouse(double x, double y) { plat::injectTouch(TouchPhase::Moved, x, y, 1); }
-    fs::path dir_;
 };
 
 // ---- cursor -----------------------------------------------------------------
 
-using CursorTest = HeadlessTest;
+using CursorTest = ServicesFixture;
 
 TEST_F(CursorTest, MenuTrailFollowsTheMouseFourUnitsApart) {
     Cursor::create();
@@ -143,10 +133,10 @@ public:
     void showUserOverlay(const std::string& id) override { overlays.push_back(id); }
 };
 
-class TableTest : public HeadlessTest {
+class TableTest : public ServicesFixture {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
+        ServicesFixture::SetUp();
         boards_ = std::make_shared<FakeBoards>();
         GameServices::setLeaderboards(boards_);
     }
@@ -262,14 +252,14 @@ TEST(LeaderboardRowName, CutsOnCodePointsAndDropsWhatCannotBeShown) {
 
 // ---- local leaderboard provider ---------------------------------------------
 
-using LocalBoardsTest = HeadlessTest;
+using LocalBoardsTest = ServicesFixture;
 
 TEST_F(LocalBoardsTest, KeepsTheBestScoreAndAnswersTheRanksAroundThePlayer) {
     nlohmann::json rows = nlohmann::json::array();
     for (int i = 0; i < 15; ++i) rows.push_back({{"id", "p" + std::to_string(i)}, {"name", "P"}, {"score", 1000 - 10 * i}});
     rows.push_back({{"id", 7}, {"score", 5}});  // a bad entry is skipped
     {
-        std::ofstream(dir_ / "leaderboards.json") << nlohmann::json{{"boards", {{"b1", rows}}}}.dump();
+        std::ofstream(tempDir() / "leaderboards.json") << nlohmann::json{{"boards", {{"b1", rows}}}}.dump();
     }
     GameServices::LocalLeaderboards lb;
     lb.submitScore("b1", 925);  // rank 9 of 16
@@ -289,11 +279,11 @@ TEST_F(LocalBoardsTest, KeepsTheBestScoreAndAnswersTheRanksAroundThePlayer) {
 }
 
 TEST_F(LocalBoardsTest, UnreadableFileIsMovedAsideNotOverwritten) {
-    { std::ofstream(dir_ / "leaderboards.json") << "{broken"; }
+    { std::ofstream(tempDir() / "leaderboards.json") << "{broken"; }
     GameServices::LocalLeaderboards lb;
     lb.submitScore("b1", 50);
     int aside = 0;
-    for (const auto& e : fs::directory_iterator(dir_)) {
+    for (const auto& e : fs::directory_iterator(tempDir())) {
         if (e.path().filename().string().rfind("leaderboards.json.unreadable-", 0) != 0) continue;
         ++aside;
         std::ifstream in(e.path());

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,8 +11,8 @@
 #include "core/GameServices.h"
 #include "core/MedalManager.h"
 #include "core/NewMedalShower.h"
+#include "headless_fixture.h"
 #include "platform/Runtime.h"
-#include "platform/Storage.h"
 
 namespace fs = std::filesystem;
 
@@ -33,19 +31,13 @@ public:
     void report(const std::string& id, int percent, bool banner) override { reports.push_back({id, percent, banner}); }
 };
 
-class MedalsTest : public ::testing::Test {
+class MedalsTest : public tv_test::HeadlessTest {
 protected:
+    MedalsTest()
+        : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_medals_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
         saved_ = Config::current();
-        dir_ = fs::temp_directory_path() / ("tv_medals_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        plat::RunConfig rc;
-        rc.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(rc, err)) << err;
-        plat::setAssetRoot(TV_ASSET_DIR);
-        plat::storage::setDocumentsDir(dir_.string());
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         fake_ = std::make_shared<FakeAchievements>();
         GameServices::setAchievements(fake_);
         MedalManager::resetMedals();
@@ -55,8 +47,7 @@ protected:
         GameServices::reset();
         MedalManager::resetMedals();
         Config::setCurrent(saved_);
-        plat::shutdown();
-        fs::remove_all(dir_);
+        HeadlessTest::TearDown();
     }
     static void usePhone() {
         Config::DeviceInfo d;
@@ -67,7 +58,6 @@ protected:
         Config::setCurrent(Config::evaluate(d));
     }
     Config::EngineConfig saved_;
-    fs::path dir_;
     std::shared_ptr<FakeAchievements> fake_;
 };
 
@@ -184,11 +174,11 @@ TEST_F(MedalsTest, DesktopKeepsOpenedMedalsInTheLocalAchievementsFile) {
 }
 
 TEST_F(MedalsTest, UnreadableAchievementsFileIsMovedAside) {
-    { std::ofstream(dir_ / "achievements.json") << "[1, 2"; }
+    { std::ofstream(tempDir() / "achievements.json") << "[1, 2"; }
     GameServices::LocalAchievements a;
     a.unlock("X");
     int aside = 0;
-    for (const auto& e : fs::directory_iterator(dir_))
+    for (const auto& e : fs::directory_iterator(tempDir()))
         if (e.path().filename().string().rfind("achievements.json.unreadable-", 0) == 0) ++aside;
     EXPECT_EQ(aside, 1);
     EXPECT_TRUE(GameServices::LocalAchievements().isUnlocked("X"));

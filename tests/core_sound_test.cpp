@@ -13,6 +13,7 @@
 
 #include "core/GameTimersManager.h"
 #include "core/SoundManager.h"
+#include "headless_fixture.h"
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 
@@ -29,17 +30,13 @@ std::vector<std::string> played() {
 
 long long framesFor(double ms) { return static_cast<long long>(std::ceil(ms / plat::kFrameMs)) + 1; }
 
-class HeadlessAudio : public ::testing::Test {
+class HeadlessAudio : public tv_test::HeadlessTest {
 protected:
+    HeadlessAudio() : HeadlessTest(tv_test::AssetRoot::Shipped) {}
     void SetUp() override {
-        plat::RunConfig rc;
-        rc.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(rc, err)) << err;
-        plat::setAssetRoot(TV_ASSET_DIR);
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         au::clearHistory();
     }
-    void TearDown() override { plat::shutdown(); }
 };
 
 // ---- the silent mixer -------------------------------------------------

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "core/EffectsEngine.h"
 #include "core/GameTimersManager.h"
 #include "core/UnitsLoader.h"
+#include "headless_fixture.h"
 #include "platform/Canvas.h"
 #include "platform/Runtime.h"
 
@@ -80,25 +80,16 @@ inline void writeEffect(const std::filesystem::path& root, const std::string& na
     writeSheet(root, "images/Effects/" + name, spec);
 }
 
-class SpritesFixture : public ::testing::Test {
+class SpritesFixture : public tv_test::HeadlessTest {
 protected:
+    SpritesFixture() : HeadlessTest(tv_test::AssetRoot::TempDir, "tv_sprites_") {}
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("tv_sprites_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        plat::RunConfig rc;
-        rc.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(rc, err)) << err;
-        plat::setAssetRoot(root_.string());
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         clean();
     }
     void TearDown() override {
         clean();
-        plat::shutdown();
-        std::filesystem::remove_all(root_);
+        HeadlessTest::TearDown();
     }
     static void clean() {
         Button::resetAll();
@@ -107,7 +98,7 @@ protected:
         GameTimersManager::reset();
     }
     void effect(const std::string& name, int frames, int distinct = 0) {
-        writeEffect(root_, name, {frames, distinct});
+        writeEffect(tempDir(), name, {frames, distinct});
     }
     // A game step as far as these modules see one: the timers, then a
     // display frame for the sprites.
@@ -120,7 +111,6 @@ protected:
         plat::injectTouch(ph, x, y);
         plat::runFrames(1);
     }
-    std::filesystem::path root_;
 };
 
 }  // namespace sprites_test

@@ -24,7 +24,7 @@ class Effects : public SpritesFixture {};
 }  // namespace
 
 TEST_F(SheetCache, UnitTypeAsNumberAndTextIsOneKey) {
-    writeSheet(root_, "images/units/unit67", {12});
+    writeSheet(tempDir(), "images/units/unit67", {12});
     int asked = 0;
     UnitsLoader::setAnimArrayProvider([&](const std::string& type) -> std::optional<FrameRanges> {
         ++asked;
@@ -64,7 +64,7 @@ TEST_F(SheetCache, EffectSheetHasOneAnimOverEveryPosition) {
 }
 
 TEST_F(SheetCache, TrimmedAndUntrimmedFramesShareTheCell) {
-    writeEffect(root_, "trim", {3, 0, 20, true});
+    writeEffect(tempDir(), "trim", {3, 0, 20, true});
     auto s = UnitsLoader::getEffectSprite("trim");
     const auto& f = s->sheet()->layout().frames;
     ASSERT_EQ(f.size(), 3u);
@@ -140,11 +140,11 @@ TEST_F(SheetCache, NestedNamesMapToModuleAndImagePaths) {
 }
 
 TEST_F(SheetCache, BrokenOrMissingSheetsGivePlaceholdersNotCrashes) {
-    std::filesystem::create_directories(root_ / "images/Effects");
-    std::ofstream(root_ / "images/Effects/bad.json") << "{\"sheet\": {\"frames\": [";
-    std::ofstream(root_ / "images/Effects/outside.json")
+    std::filesystem::create_directories(tempDir() / "images/Effects");
+    std::ofstream(tempDir() / "images/Effects/bad.json") << "{\"sheet\": {\"frames\": [";
+    std::ofstream(tempDir() / "images/Effects/outside.json")
         << R"({"sheet":{"frames":[{"x":60,"y":2,"width":10,"height":10}],"sheetContentWidth":64,"sheetContentHeight":64}})";
-    writeSheet(root_, "images/Effects/noimage", {2}, false);
+    writeSheet(tempDir(), "images/Effects/noimage", {2}, false);
     for (const char* name : {"absent", "bad", "outside", "../escape", "/abs", "a//b"}) {
         EXPECT_EQ(UnitsLoader::findEffect(name), nullptr) << name;
         auto s = UnitsLoader::getEffectSprite(name);
@@ -346,7 +346,7 @@ TEST_F(Effects, ClearAndTrimFollowTheRegistry) {
     effect("alpha", 3);
     effect("beta", 3);
     effect("buttons/btnX", 2);
-    writeSheet(root_, "images/units/unit67", {4});
+    writeSheet(tempDir(), "images/units/unit67", {4});
     UnitsLoader::setAnimArrayProvider([](const std::string&) { return std::optional<FrameRanges>({{1, 2}, {3, 2}}); });
     auto g = plat::newGroup();
     EffectsEngine::createAnimation(0, 0, "alpha", g);

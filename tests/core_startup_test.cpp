@@ -10,32 +10,25 @@
 #include "core/GameData.h"
 #include "core/MenuManager.h"
 #include "core/StartUp.h"
+#include "headless_fixture.h"
 #include "platform/Runtime.h"
-#include "platform/Storage.h"
 #include "platform/System.h"
 
 namespace {
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public tv_test::HeadlessTest {
 protected:
+    StartUpTest()
+        : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_startup_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("tv_startup_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        plat::RunConfig rc;
-        rc.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(rc, err)) << err;
-        plat::setAssetRoot(TV_ASSET_DIR);
-        plat::storage::setDocumentsDir(dir_.string());
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         StartUp::start();
     }
     void TearDown() override {
         StartUp::reset();
         MenuManager::reset();
-        plat::shutdown();
-        std::filesystem::remove_all(dir_);
+        HeadlessTest::TearDown();
     }
-    std::filesystem::path dir_;
 };
 
 TEST_F(StartUpTest, LogoFadesInAndHandsOverOnTheExactClock) {

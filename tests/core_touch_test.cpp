@@ -6,6 +6,7 @@
 #include "core/mathlib.h"
 #include "core/multitouch.h"
 #include "core/pinchlib.h"
+#include "headless_fixture.h"
 #include "platform/Runtime.h"
 
 namespace {
@@ -17,20 +18,17 @@ struct Seen {
     double x, y;
 };
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public tv_test::HeadlessTest {
 protected:
     void SetUp() override {
-        plat::RunConfig rc;
-        rc.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(rc, err)) << err;
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         saved_ = pinchlib::metrics();
         track(pinchlib::computeMetrics(1024, 768, false, false));  // a 4:3 phone
     }
     void TearDown() override {
         multitouch::removeMListeners();
-        plat::shutdown();
         pinchlib::setMetrics(saved_);
+        HeadlessTest::TearDown();
     }
     void track(const pinchlib::Metrics& m) {
         multitouch::removeMListeners();

@@ -149,9 +149,9 @@ TEST_F(Widgets, TouchBackCatchesBandTapsUntilHidden) {
         plat::Canvas c(1024, 768);
         c.clear({0, 0, 0, 255});
         c.fillRect(0, 0, 512, 768, {255, 255, 255, 255});
-        std::filesystem::create_directories(root_ / "images/levelBacks");
+        std::filesystem::create_directories(tempDir() / "images/levelBacks");
         std::string err;
-        ASSERT_TRUE(c.savePNG((root_ / "images/levelBacks/levelTouchBack3.png").string(), err)) << err;
+        ASSERT_TRUE(c.savePNG((tempDir() / "images/levelBacks/levelTouchBack3.png").string(), err)) << err;
     }
     GameData::get().CurrentLevel = 3;
     pinchlib::resetView(1);

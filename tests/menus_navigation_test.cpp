@@ -30,6 +30,7 @@
 #include "core/pinchlib.h"
 #include "core/UnitsLoader.h"
 #include "core_sprites_fixture.h"
+#include "headless_fixture.h"
 #include "menus/ComixMenu.h"
 #include "menus/CreditsMenu.h"
 #include "menus/PlaceholderMenu.h"
@@ -53,20 +54,15 @@ void tap(double x, double y) {
 
 // A headless runtime over a temporary asset root (holding only the sheets a
 // test writes) and a temporary save folder; every module starts clean.
-class NavFixture : public ::testing::Test {
+class NavFixture : public tv_test::HeadlessTest {
 protected:
+    NavFixture() : HeadlessTest(tv_test::AssetRoot::Unchanged, "tv_nav_") {}
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        base_ = fs::temp_directory_path() / ("tv_nav_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "assets");
-        fs::create_directories(base_ / "save");
-        plat::RunConfig rc;
-        rc.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(rc, err)) << err;
-        plat::setAssetRoot((base_ / "assets").string());
-        plat::storage::setDocumentsDir((base_ / "save").string());
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
+        fs::create_directories(tempDir() / "assets");
+        fs::create_directories(tempDir() / "save");
+        plat::setAssetRoot((tempDir() / "assets").string());
+        plat::storage::setDocumentsDir((tempDir() / "save").string());
         clean();
         root_ = plat::newGroup(plat::stage().get());
         root_->x = 512;
@@ -74,8 +70,7 @@ protected:
     }
     void TearDown() override {
         clean();
-        plat::shutdown();
-        fs::remove_all(base_);
+        HeadlessTest::TearDown();
     }
     static void clean() {
         MenuManager::reset();
@@ -90,7 +85,7 @@ protected:
         GameData::get().isFullScrin = false;
         MedalManager::resetMedals();
     }
-    void effect(const std::string& sheet, int frames) { sprites_test::writeEffect(base_ / "assets", sheet, {frames}); }
+    void effect(const std::string& sheet, int frames) { sprites_test::writeEffect(tempDir() / "assets", sheet, {frames}); }
     // Runs frames until no screen change is under way; answers how many.
     static int settle() {
         int n = 0;
@@ -100,7 +95,7 @@ protected:
         }
         return n;
     }
-    std::string savePath() const { return (base_ / "save" / LoadSave::kSaveFile).string(); }
+    std::string savePath() const { return (tempDir() / "save" / LoadSave::kSaveFile).string(); }
     json saveFile() const {
         std::ifstream in(savePath());
         if (!in) return json();
@@ -108,7 +103,6 @@ protected:
     }
     void writeSave(const std::string& text) const { std::ofstream(savePath()) << text; }
 
-    fs::path base_;
     plat::GroupPtr root_;
 };
 
@@ -456,7 +450,7 @@ TEST_F(StartTest, DamagedSaveFileIsSetAsideAndThreeNewGamesAreOffered) {
     writeSave("[{\"LevelsArray\": [3, 3");
     start();
     std::vector<fs::path> aside;
-    for (const auto& e : fs::directory_iterator(base_ / "save"))
+    for (const auto& e : fs::directory_iterator(tempDir() / "save"))
         if (e.path().filename().string().rfind("thornvale.dat.unreadable-", 0) == 0) aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     std::ifstream in(aside[0]);

@@ -4,21 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "headless_fixture.h"
 #include "platform/Display.h"
 #include "platform/Runtime.h"
 
 namespace {
 
-class PlatformDisplay : public ::testing::Test {
+class PlatformDisplay : public tv_test::HeadlessTest {
 protected:
-    void SetUp() override {
-        plat::RunConfig cfg;
-        cfg.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(cfg, err)) << err;
-    }
-    void TearDown() override { plat::shutdown(); }
-
     // A rect that records its name in log_ and answers `consume`.
     std::shared_ptr<plat::Rect> box(plat::Group* parent, const std::string& name, double x, double y, double w,
                                     double h, bool consume) {

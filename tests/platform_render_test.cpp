@@ -1,11 +1,10 @@
 // Headless screenshots: what the shared renderer puts on the logical screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include "headless_fixture.h"
 #include "platform/Canvas.h"
 #include "platform/Display.h"
 #include "platform/Runtime.h"
@@ -15,24 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PlatformRender : public ::testing::Test {
+class PlatformRender : public tv_test::HeadlessTest {
 protected:
+    PlatformRender() : HeadlessTest(tv_test::AssetRoot::TempDir, "platform_render_") {}
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("platform_render_" + std::to_string(::getpid()));
-        fs::create_directories(dir_ / "images");
-        plat::setAssetRoot(dir_.string());
-        plat::RunConfig cfg;
-        cfg.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(cfg, err)) << err;
-    }
-    void TearDown() override {
-        plat::shutdown();
-        plat::setAssetRoot(".");
-        fs::remove_all(dir_);
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
+        fs::create_directories(tempDir() / "images");
     }
     std::unique_ptr<plat::Canvas> shot() {
-        std::string path = (dir_ / "shot.png").string(), err;
+        std::string path = (tempDir() / "shot.png").string(), err;
         EXPECT_TRUE(plat::screenshot(path));
         auto c = plat::Canvas::loadImage(path, err);
         EXPECT_TRUE(c) << err;
@@ -41,7 +31,6 @@ protected:
     static std::string rgb(const plat::RGBA& p) {
         return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
     }
-    fs::path dir_;
 };
 
 TEST_F(PlatformRender, SceneLandsWhereItWasPlaced) {
@@ -84,7 +73,7 @@ TEST_F(PlatformRender, TrimmedFramesDrawInsideTheirSourceBox) {
     plat::Canvas atlas(16, 8);
     atlas.fillRect(4, 0, 8, 8, plat::RGBA{0, 255, 0, 255});
     std::string err;
-    ASSERT_TRUE(atlas.savePNG((dir_ / "images/atlas.png").string(), err)) << err;
+    ASSERT_TRUE(atlas.savePNG((tempDir() / "images/atlas.png").string(), err)) << err;
     plat::SheetLayout layout;
     plat::SheetFrame f;
     f.x = 4;
@@ -144,15 +133,15 @@ TEST_F(PlatformRender, HeadlessRunWritesTheLastFrame) {
     plat::RunConfig cfg;
     cfg.headless = true;
     cfg.frames = 3;
-    cfg.screenshotPath = (dir_ / "last.png").string();
+    cfg.screenshotPath = (tempDir() / "last.png").string();
     std::string err;
-    cfg.script = *plat::parseInputScript("2 shot " + (dir_ / "mid.png").string() + "\n", err);
+    cfg.script = *plat::parseInputScript("2 shot " + (tempDir() / "mid.png").string() + "\n", err);
     ASSERT_TRUE(plat::init(cfg, err)) << err;
     auto r = plat::newRect(nullptr, 10, 10, 20, 20);
     plat::addFrameListener([&] { r->fill = plat::frameCount() < 3 ? plat::Color{0, 1, 0, 1} : plat::Color{0, 0, 1, 1}; });
     EXPECT_EQ(plat::run(), 0);
-    auto mid = plat::Canvas::loadImage((dir_ / "mid.png").string(), err);
-    auto last = plat::Canvas::loadImage((dir_ / "last.png").string(), err);
+    auto mid = plat::Canvas::loadImage((tempDir() / "mid.png").string(), err);
+    auto last = plat::Canvas::loadImage((tempDir() / "last.png").string(), err);
     ASSERT_TRUE(mid && last) << err;
     EXPECT_EQ(rgb(mid->pixel(10, 10)), "0,255,0");
     EXPECT_EQ(rgb(last->pixel(10, 10)), "0,0,255");
@@ -160,7 +149,7 @@ TEST_F(PlatformRender, HeadlessRunWritesTheLastFrame) {
     // A screenshot that can't be written is a failure, not a silent success.
     plat::shutdown();
     cfg.script.clear();
-    cfg.screenshotPath = (dir_ / "no/such/dir/x.png").string();
+    cfg.screenshotPath = (tempDir() / "no/such/dir/x.png").string();
     ASSERT_TRUE(plat::init(cfg, err));
     EXPECT_NE(plat::run(), 0);
 }

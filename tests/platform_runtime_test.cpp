@@ -5,21 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "headless_fixture.h"
 #include "platform/Runtime.h"
 #include "platform/System.h"
 
 namespace {
 
-class PlatformRuntime : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::RunConfig cfg;
-        cfg.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(cfg, err)) << err;
-    }
-    void TearDown() override { plat::shutdown(); }
-};
+class PlatformRuntime : public tv_test::HeadlessTest {};
 
 TEST_F(PlatformRuntime, RepeatingTimerLandsOnExactFrames) {
     std::vector<long long> frames;
@@ -62,10 +54,7 @@ TEST_F(PlatformRuntime, TimerFirstFiresInFirstFrameAtOrAfterItsDueTime) {
         plat::runFrames(10);
         EXPECT_EQ(fired - start + 5, c.frame) << "delay " << c.delay;
         plat::shutdown();
-        std::string err;
-        plat::RunConfig cfg;
-        cfg.headless = true;
-        ASSERT_TRUE(plat::init(cfg, err));
+        ASSERT_TRUE(tv_test::startHeadless());
         plat::runFrames(5);
     }
 }

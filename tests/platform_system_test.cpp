@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "headless_fixture.h"
 #include "platform/Runtime.h"
 #include "platform/System.h"
 
 namespace {
 
-class PlatformSystem : public ::testing::Test {
+class PlatformSystem : public tv_test::HeadlessTest {
 protected:
-    void SetUp() override {
-        plat::RunConfig cfg;
-        cfg.headless = true;
-        std::string err;
-        ASSERT_TRUE(plat::init(cfg, err)) << err;
-    }
-    void TearDown() override { plat::shutdown(); }
-
     // Scans down the screen's middle column for an alert button, as a player's eye would.
     static std::optional<plat::Point> findButton(double x, const std::string& name) {
         for (double y = 0; y < plat::kScreenH; y += 2) {
