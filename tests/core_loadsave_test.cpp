@@ -146,9 +146,14 @@ TEST_F(LoadSaveTest, DeletingSlotTwoKeepsTheOthers) {
 }
 
 TEST_F(LoadSaveTest, UnreadableFileIsKeptAsideAndNeverOverwritten) {
-    const char* bad[] = {"garbage \x01 text", "{\"LevelsArray\": [0]}", "[1, 2]", "[null, null, null, null, null]"};
-    for (const char* content : bad) {
-        SCOPED_TRACE(content);
+    // Valid JSON nested far deeper than any record: copying it would
+    // overflow the stack, so it counts as unreadable.
+    const std::string deep = "[null,null,null,{\"isPrivateOk\":true,\"x\":" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}]";
+    const std::string bad[] = {"garbage \x01 text", "{\"LevelsArray\": [0]}", "[1, 2]",
+                               "[null, null, null, null, null]", deep};
+    for (const std::string& content : bad) {
+        SCOPED_TRACE(content.substr(0, 40));
         for (const auto& p : asideFiles()) fs::remove(p);
         spit(file(), content);
         LoadSave::reset();
@@ -208,6 +213,34 @@ TEST_F(LoadSaveTest, BadFieldsFallBackGoodOnesStay) {
     EXPECT_EQ(MedalManager::medalsArray, std::vector<int>(200, 0));
     EXPECT_EQ(MedalManager::countArray, std::vector<int>(200, 0));
     EXPECT_EQ(MedalManager::medalsOpened, 0);
+}
+
+TEST_F(LoadSaveTest, RepairedFileIsKeptAsItWasBeforeTheFirstRewrite) {
+    json good = recordWithGold(5);
+    json odd = recordWithGold(9);
+    odd["LevelsArray"][4] = 4;         // one odd value: the field falls back
+    odd["countArray"][0] = 2000000000;  // beyond any count play reaches
+    const std::string original = json::array({good, odd}).dump();
+    spit(file(), original);
+
+    ASSERT_TRUE(LoadSave::loadData());
+    EXPECT_EQ((*LoadSave::getSlotData(2))["countArray"][0], 0);
+    auto kept = [&] {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("thornvale.dat.repaired-", 0) == 0) out.push_back(e.path());
+        return out;
+    };
+    EXPECT_TRUE(kept().empty());  // reading alone writes nothing
+
+    ASSERT_TRUE(LoadSave::setCurrentSlot(1));
+    ASSERT_TRUE(LoadSave::save());
+    ASSERT_EQ(kept().size(), 1u);
+    EXPECT_EQ(slurp(kept()[0]), original);
+    EXPECT_EQ(onDisk()[1]["LevelsArray"][4], 6);
+
+    ASSERT_TRUE(LoadSave::save());  // one copy per repair, not per save
+    EXPECT_EQ(kept().size(), 1u);
 }
 
 TEST_F(LoadSaveTest, OlderRecordKeepsWhatMemoryHolds) {

@@ -92,6 +92,8 @@ TEST(CommandLine, BadArgumentsExitWithStatusTwo) {
         "--headless --frames 5 --input /nonexistent/script.txt",
         "--headless --frames 5 --seed x",
         "--validate-data --headless --frames 3",
+        "--headless --frames 5 --save-dir ''",
+        "--headless --frames 5 --input /tmp",
     };
     for (const char* a : bad) EXPECT_EQ(runExe(a), 2) << a;
 }
@@ -106,6 +108,10 @@ TEST(CommandLine, HeadlessRunWritesTheScreenshotAndValidateDataPasses) {
                      dir.string() + "'"), 0);
     EXPECT_TRUE(std::filesystem::exists(png));
     EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
+
+    // A scripted screenshot that can't be written fails the run.
+    std::ofstream(script) << "2 shot /nonexistent-folder/x.png\n";
+    EXPECT_EQ(runExe("--headless --frames 3 --input '" + script + "' --save-dir '" + dir.string() + "'"), 1);
 
     std::ofstream(script) << "3 jump 1 2\n";
     EXPECT_EQ(runExe("--headless --frames 5 --input '" + script + "'"), 2);

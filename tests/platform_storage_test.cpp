@@ -114,6 +114,10 @@ TEST_F(StorageTest, ReadTellsMissingFromUnreadable) {
     EXPECT_EQ(folder.status, st::ReadStatus::Error);
     EXPECT_FALSE(folder.error.empty());
 
+    // A FIFO in the file's place must not hang the reader.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.dat").c_str(), 0600), 0);
+    EXPECT_EQ(st::readFile((dir_ / "pipe.dat").string()).status, st::ReadStatus::Error);
+
     const std::string bytes("[1,\0,2]\n", 8);
     spit(dir_ / "f.dat", bytes);
     auto ok = st::readFile((dir_ / "f.dat").string());

@@ -52,7 +52,8 @@ bool parseUnsigned(const std::string& s, unsigned long long& out) {
 std::string parseArgs(int argc, char** argv, Options& o) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto value = [&](size_t& i, const std::string& flag, std::string& out) -> std::string {
-        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return flag + " needs a value";
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty())
+            return flag + " needs a value";
         out = args[++i];
         return "";
     };
@@ -140,10 +141,13 @@ int main(int argc, char** argv) {
     rc.frames = o.frames;
     rc.screenshotPath = o.screenshot;
     if (!o.input.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(o.input, ec)) return fail("input file '" + o.input + "' is not a file");
         std::ifstream in(o.input);
         if (!in) return fail("cannot read input file '" + o.input + "'");
         std::stringstream ss;
         ss << in.rdbuf();
+        if (in.bad()) return fail("cannot read input file '" + o.input + "'");
         std::string perr;
         auto script = plat::parseInputScript(ss.str(), perr);
         if (!script) return fail(o.input + ": " + perr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/Utils.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 
@@ -31,9 +32,10 @@ nlohmann::json readDocument(const std::string& fileName, bool& failed) {
     if (r.status == plat::storage::ReadStatus::Error) {
         why = r.error;
     } else {
-        doc = nlohmann::json::parse(r.data, nullptr, false);
-        if (doc.is_discarded()) why = "not JSON";
-        else if (!doc.is_object()) why = "not a JSON object";
+        if (auto parsed = Utils::parseUntrustedJson(r.data, why)) {
+            doc = std::move(*parsed);
+            if (!doc.is_object()) why = "not a JSON object";
+        }
     }
     if (why.empty()) return doc;
     auto aside = plat::storage::moveAside(*path, "unreadable");
@@ -58,8 +60,7 @@ LocalAchievements::LocalAchievements(std::string fileName) : fileName_(std::move
 void LocalAchievements::load() {
     if (loaded_) return;
     loaded_ = true;
-    bool failed = false;
-    const nlohmann::json doc = readDocument(fileName_, failed);
+    const nlohmann::json doc = readDocument(fileName_, failed_);
     if (auto it = doc.find("unlocked"); it != doc.end()) {
         if (!it->is_array()) {
             plat::log("GameServices: " + fileName_ + ": unlocked: not a list, ignored");
@@ -79,6 +80,7 @@ void LocalAchievements::load() {
 }
 
 void LocalAchievements::save() {
+    if (failed_) return;  // an unreadable file we could not move aside stays as it is
     nlohmann::json doc;
     doc["unlocked"] = nlohmann::json::array();
     for (const auto& id : unlocked_) doc["unlocked"].push_back(id);
@@ -169,6 +171,7 @@ void LocalLeaderboards::load() {
 }
 
 void LocalLeaderboards::save() {
+    if (failed_) return;  // an unreadable file we could not move aside stays as it is
     nlohmann::json boards = nlohmann::json::object();
     for (const auto& [board, rows] : boards_) {
         auto& list = boards[board] = nlohmann::json::array();

@@ -44,6 +44,7 @@ private:
     void save();
     std::string fileName_;
     bool loaded_ = false;
+    bool failed_ = false;  // the file was unreadable and could not be moved aside
     std::set<std::string> unlocked_;
     std::map<std::string, int> progress_;
 };
@@ -112,7 +113,7 @@ private:
     void save();
     std::string fileName_;
     bool loaded_ = false;
-    bool failed_ = false;  // the file was unreadable and moved aside
+    bool failed_ = false;  // the file was unreadable and could not be moved aside
     std::map<std::string, std::vector<Row>> boards_;
 };
 

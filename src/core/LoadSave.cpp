@@ -9,6 +9,7 @@
 
 #include "core/GameData.h"
 #include "core/MedalManager.h"
+#include "core/Utils.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 
@@ -24,6 +25,9 @@ struct State {
     // An unreadable file that could not be moved aside: we refuse to write
     // over it, so the player's old progress is never lost to a new save.
     bool writeBlocked = false;
+    // The file's text as read, while slots read from it were repaired and
+    // not yet written back.
+    std::optional<std::string> originalBeforeRepair;
     int currentSlot = 1;
 };
 
@@ -111,7 +115,9 @@ GameData& gd() { return GameData::get(); }
 
 const std::vector<Field>& fields() {
     static const std::vector<Field> f = [] {
-        const double big = INT_MAX;
+        // Far above anything play reaches, and far enough below INT_MAX that
+        // counting on from a hand-edited value cannot overflow.
+        const double big = 1e9;
         std::vector<Field> v;
         v.push_back({"medalsArray", false,
                      [](const json& x) { return checkList(x, MedalManager::kMedalSlots, wholeIn(0, 1), "flags 0 or 1"); },
@@ -314,18 +320,27 @@ std::optional<json> loadData() {
         setAsideUnreadable(*path, "cannot be read (" + r.error + ")");
         return std::nullopt;
     }
-    json doc = json::parse(r.data, nullptr, false);
-    if (doc.is_discarded()) {
-        setAsideUnreadable(*path, "is not JSON");
-        return std::nullopt;
-    }
-    if (std::string why = checkListForm(doc); !why.empty()) {
+    std::string why;
+    auto parsed = Utils::parseUntrustedJson(r.data, why);
+    if (!parsed) {
         setAsideUnreadable(*path, why);
         return std::nullopt;
     }
-    for (size_t i = 0; i < doc.size() && i < static_cast<size_t>(kGameSlots); ++i) {
-        if (doc[i].is_object()) doc[i] = checkedRecord(doc[i], "slot " + std::to_string(i + 1));
+    json doc = std::move(*parsed);
+    if (why = checkListForm(doc); !why.empty()) {
+        setAsideUnreadable(*path, why);
+        return std::nullopt;
     }
+    bool repaired = false;
+    for (size_t i = 0; i < doc.size() && i < static_cast<size_t>(kGameSlots); ++i) {
+        if (!doc[i].is_object()) continue;
+        json checked = checkedRecord(doc[i], "slot " + std::to_string(i + 1));
+        repaired = repaired || checked != doc[i];
+        doc[i] = std::move(checked);
+    }
+    // The next write replaces repaired fields for good: keep the file as
+    // it was until then, so the player can still get the old values back.
+    s.originalBeforeRepair = repaired ? std::optional<std::string>(r.data) : std::nullopt;
     s.list = std::move(doc);
     return s.list;
 }
@@ -339,6 +354,15 @@ bool saveDate() {
     }
     auto path = documentFile();
     if (!path) return false;
+    if (s.originalBeforeRepair) {
+        auto kept = plat::storage::writeAside(*path, "repaired", *s.originalBeforeRepair);
+        if (!kept) {
+            logLine("not saving: could not keep a copy of " + *path + " before replacing its repaired fields");
+            return false;
+        }
+        logLine("kept the save file as it was before its repair as " + *kept);
+        s.originalBeforeRepair.reset();
+    }
     json out = s.list ? *s.list : json::array();
     trimTrailingEmpty(out);
     std::string err;
@@ -489,11 +513,9 @@ std::optional<json> loadTable(const std::string& fileName, const std::string& di
         if (r.status == plat::storage::ReadStatus::Error) logLine("loadTable: could not read " + path + ": " + r.error);
         return std::nullopt;
     }
-    json doc = json::parse(r.data, nullptr, false);
-    if (doc.is_discarded()) {
-        logLine("loadTable: " + path + " is not JSON");
-        return std::nullopt;
-    }
+    std::string why;
+    auto doc = Utils::parseUntrustedJson(r.data, why);
+    if (!doc) logLine("loadTable: " + path + " " + why);
     return doc;
 }
 

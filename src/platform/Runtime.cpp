@@ -75,6 +75,7 @@ struct Transition {
 struct RuntimeState {
     bool inited = false;
     bool headless = true;
+    bool shotFailed = false;  // a scripted screenshot could not be written
     long long frame = 0;
     double now = 0;
     RunConfig cfg;
@@ -242,7 +243,8 @@ void stepFrame() {
     if (s.audioOpen) audio::pump();
     detail::reapChildren();
     if (s.backend && !s.backend->headless()) s.backend->present();
-    for (auto& p : shots) screenshot(p);
+    for (auto& p : shots)
+        if (!screenshot(p)) s.shotFailed = true;
 }
 
 bool isNumber(const std::string& t, double& out) {
@@ -539,6 +541,9 @@ bool init(const RunConfig& cfg, std::string& err) {
     std::stable_sort(s.cfg.script.begin(), s.cfg.script.end(),
                      [](const RunConfig::ScriptLine& a, const RunConfig::ScriptLine& b) { return a.frame < b.frame; });
     s.scriptPos = 0;
+    s.shotFailed = false;
+    if (cfg.headless && !s.cfg.script.empty() && s.cfg.script.back().frame > cfg.frames)
+        plat::log("input: lines after frame " + std::to_string(cfg.frames) + " will not run");
     s.headless = cfg.headless;
     s.backend = cfg.headless ? detail::makeHeadlessBackend(err) : detail::makeSdlBackend(err);
     if (!s.backend) {
@@ -572,7 +577,7 @@ int run() {
     }
     injectSystemEvent(SystemEventType::ApplicationExit);
     if (s.headless && !s.cfg.screenshotPath.empty() && !screenshot(s.cfg.screenshotPath)) return 1;
-    return 0;
+    return s.shotFailed ? 1 : 0;
 }
 
 void runFrames(long long n) {

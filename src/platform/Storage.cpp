@@ -110,7 +110,9 @@ std::optional<std::string> documentPath(const std::string& fileName) {
 
 ReadResult readFile(const std::string& fullPath) {
     ReadResult r;
-    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or device in the file's place answers
+    // "not a regular file" instead of hanging the game.
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int e = errno;
         r.status = (e == ENOENT || e == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
@@ -124,6 +126,7 @@ ReadResult readFile(const std::string& fullPath) {
         r.error = fullPath + ": not a regular file";
         return r;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string data;
     std::vector<char> buf(64 * 1024);
     for (;;) {
@@ -198,6 +201,21 @@ bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::
         ::close(dfd);
     }
     return true;
+}
+
+std::optional<std::string> writeAside(const std::string& fullPath, const std::string& suffix, const std::string& data) {
+    const std::string stem = fullPath + "." + suffix + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 0; n < 1000; ++n) {
+        std::string target = n == 0 ? stem : stem + "-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        std::string err;
+        if (writeFileAtomic(target, data, err)) return target;
+        plat::log("storage: cannot keep a copy of " + fullPath + ": " + err);
+        return std::nullopt;
+    }
+    plat::log("storage: cannot keep a copy of " + fullPath + ": every name is taken");
+    return std::nullopt;
 }
 
 std::optional<std::string> moveAside(const std::string& fullPath, const std::string& suffix) {

@@ -33,5 +33,8 @@ bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::
 // Renames the file to "<path>.<suffix>-<unix time>" (adding a counter when
 // taken) and answers the new path, or nullopt.
 std::optional<std::string> moveAside(const std::string& fullPath, const std::string& suffix);
+// Writes data to a new file named as moveAside would name it, leaving the
+// original in place; answers the new path, or nullopt.
+std::optional<std::string> writeAside(const std::string& fullPath, const std::string& suffix, const std::string& data);
 
 }  // namespace plat::storage
