@@ -1,7 +1,9 @@
 // System services: the alert modal, URL rules, window mode, the window backend.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 
 #include <optional>
 #include <string>
@@ -115,7 +117,10 @@ TEST(PlatformWindow, OpensRunsAndShootsOnTheDummyDriver) {
     plat::runFrames(3);
     plat::sys::setWindowMode(plat::sys::WindowMode::Fullscreen);
     plat::sys::setWindowMode(plat::sys::WindowMode::Normal);
-    EXPECT_TRUE(plat::screenshot(::testing::TempDir() + "/platform_window_shot.png"));
+    // Named per process: /tmp is shared with other users and runs.
+    const std::string shot = ::testing::TempDir() + "/tv_window_shot_" + std::to_string(::getpid()) + ".png";
+    EXPECT_TRUE(plat::screenshot(shot));
+    std::remove(shot.c_str());
     plat::shutdown();
 }
 
