@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/GameData.h"
+#include "core/GameServices.h"
+#include "core/Config.h"
 #include "core/MenuManager.h"
 #include "core/StartUp.h"
 #include "headless_fixture.h"
@@ -72,6 +75,52 @@ TEST_F(StartUpTest, EscapeLeavesFullScreenOnceAndBackKeyIsSwallowed) {
     EXPECT_TRUE(StartUp::onKeyEventDown({"back", plat::KeyPhase::Down}));
     EXPECT_TRUE(StartUp::onKeyEventDown({"back", plat::KeyPhase::Up}));
     EXPECT_FALSE(StartUp::onKeyEventDown({"a", plat::KeyPhase::Down}));
+}
+
+class StartUpPlatforms : public tv_test::HeadlessTest {
+protected:
+    StartUpPlatforms()
+        : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_startup_phone_", tv_test::SaveDir::TempDir) {}
+    void TearDown() override {
+        StartUp::reset();
+        MenuManager::reset();
+        GameServices::reset();
+        Config::setCurrent(saved_);
+        HeadlessTest::TearDown();
+    }
+    const Config::EngineConfig saved_ = Config::current();
+};
+
+TEST_F(StartUpPlatforms, GameServicesSignInOnPhonesOnly) {
+    struct Case {
+        const char* platform;
+        const char* model;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Win", "Desktop", {}},
+        {"Android", "Pixel", {"android"}},
+        {"iPhone OS", "iPhone", {"gamecenter"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        Config::DeviceInfo d;
+        d.platformName = c.platform;
+        d.model = c.model;
+        d.pixelWidth = 768;
+        d.pixelHeight = 1024;
+        Config::setCurrent(Config::evaluate(d));
+        std::vector<std::string> logins;
+        GameServices::setLoginHandler([&](const std::string& service, std::string&) {
+            logins.push_back(service);
+            return false;
+        });
+        StartUp::start();
+        plat::injectSystemEvent(plat::SystemEventType::ApplicationStart);
+        EXPECT_EQ(logins, c.expected);
+        StartUp::reset();
+        plat::shutdown();
+        ASSERT_TRUE(tv_test::startHeadless());
+    }
 }
 
 int runExe(const std::string& args) {

@@ -246,9 +246,26 @@ Leaderboards& leaderboards() {
 }
 void setLeaderboards(LeaderboardsPtr provider) { g_leaderboards = std::move(provider); }
 
+namespace {
+LoginHandler& loginHandler() {
+    static LoginHandler h;
+    return h;
+}
+}  // namespace
+
+void login(const std::string& service) {
+    std::string detail = "no game service on this device";
+    const bool ok = loginHandler() ? loginHandler()(service, detail) : false;
+    plat::log("GameServices: login to " + service + (ok ? " succeeded" : " failed") +
+              (detail.empty() ? "" : ": " + detail));
+}
+
+void setLoginHandler(LoginHandler handler) { loginHandler() = std::move(handler); }
+
 void reset() {
     g_achievements.reset();
     g_leaderboards.reset();
+    loginHandler() = nullptr;
 }
 
 }  // namespace GameServices

@@ -120,7 +120,15 @@ private:
 Leaderboards& leaderboards();
 void setLeaderboards(LeaderboardsPtr provider);
 
-// Both providers back to fresh local ones (tests).
+// ---- sign-in -------------------------------------------------------------
+// The phone game services sign in at start ("android", "gamecenter").
+// Nothing waits for the answer, which is only logged. A build without such
+// a service answers false at once; tests put in their own handler.
+using LoginHandler = std::function<bool(const std::string& service, std::string& detail)>;
+void login(const std::string& service);
+void setLoginHandler(LoginHandler handler);
+
+// Both providers back to fresh local ones, and the default sign-in (tests).
 void reset();
 
 }  // namespace GameServices

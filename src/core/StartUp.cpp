@@ -7,6 +7,7 @@
 #include "core/DesktopCursor.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
+#include "core/GameServices.h"
 #include "core/MedalManager.h"
 #include "core/MenuManager.h"
 #include "core/PurchaseManager.h"
@@ -66,6 +67,8 @@ void start() {
 
     g_logoTimer = plat::performWithDelay(kLogoStepMs, [](int) { eventShowLogo(); }, kLogoSteps);
 
+    if (cfg.isAndroid) GameServices::login("android");
+
     g_backKeyListener = plat::addKeyListener(onKeyEventDown);
     g_logo->alpha = 0;
 
@@ -103,7 +106,13 @@ bool onKeyEventDown(const plat::KeyEvent& e) {
     return e.keyName == "back";
 }
 
+void gameServiceSetup() {
+    // Android signed in during start-up already.
+    if (!isAndroid()) GameServices::login("gamecenter");
+}
+
 void onSystemEvent(plat::SystemEventType t) {
+    if (t == plat::SystemEventType::ApplicationStart) gameServiceSetup();
     if (t == plat::SystemEventType::ApplicationResume) AdsManager::onApplicationResume();
 }
 

@@ -29,6 +29,7 @@ void eventShowLogo();
 bool onKeyEvent(const plat::KeyEvent& e);
 bool onKeyEventDown(const plat::KeyEvent& e);
 void onSystemEvent(plat::SystemEventType t);
+void gameServiceSetup();
 
 // Forgets everything (between tests).
 void reset();
