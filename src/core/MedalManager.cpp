@@ -1,7 +1,5 @@
 #include "core/MedalManager.h"
 
-#include <climits>
-
 #include <array>
 #include <cstdio>
 
@@ -109,7 +107,7 @@ void addOne(int medalId) {
     if (m.isOpened == 1) return;
     const int step = (m.maxCount + 9) / 10;
     if (m.count % step == 0) report(medalId, m.maxCount, m.count);
-    if (countArray[medalId - 1] < INT_MAX) ++countArray[medalId - 1];
+    ++countArray[medalId - 1];
     if (m.addOne()) addMedal(medalId);
 }
 

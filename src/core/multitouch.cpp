@@ -156,9 +156,9 @@ void addMListeners(const plat::GroupPtr& group) {
     group->xScale = s;
     group->yScale = s;
     g_group = group;
-    // The platform hands a touch to the top-most object that takes it, not
-    // to its groups, so the group's listener sits on a surface beneath all
-    // its children: a touch that no child takes lands there.
+    // The listener sits on a sizeless surface beneath all the group's
+    // children rather than on the group, so that a touch anywhere lands
+    // there when no child takes it, even where the group has no picture.
     g_surface = std::make_shared<TouchSurface>();
     g_surface->name = "multitouchSurface";
     const plat::Point c = group->contentToLocal(GW() / 2, GH() / 2);

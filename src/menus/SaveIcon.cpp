@@ -98,17 +98,15 @@ void SaveIcon::buildContinue() {
         fallbackPlate = stand;
         plate = stand;
     }
-    {
-        plate->addTouchListener([weak](const plat::TouchEvent& e) {
-            if (e.phase != plat::TouchPhase::Ended) return true;
-            auto self = weak.lock();
-            if (!self || self->state_ != CONTINUE_GAME_STATE) return true;
-            tapSound();
-            self->loadState(LOADING_STATE);
-            self->report(CONTINUE_GAME);
-            return true;
-        });
-    }
+    plate->addTouchListener([weak](const plat::TouchEvent& e) {
+        if (e.phase != plat::TouchPhase::Ended) return true;
+        auto self = weak.lock();
+        if (!self || self->state_ != CONTINUE_GAME_STATE) return true;
+        tapSound();
+        self->loadState(LOADING_STATE);
+        self->report(CONTINUE_GAME);
+        return true;
+    });
 }
 
 void SaveIcon::loadState(const std::string& state) {

@@ -65,28 +65,30 @@ Bounds boxOfCorners(const Affine2D& m, const Bounds& b) {
 
 bool shown(const DisplayObject& o) { return o.isVisible && o.alpha > 0; }
 
-// True when some shown (or hit-testable) descendant covers the point,
-// whether or not it listens to touches.
+// Whether touches at the point can reach the object at all: shown or
+// hit-testable, and let through by its mask.
+bool reachable(const DisplayObject& o, double cx, double cy) {
+    if (o.removed()) return false;
+    if (!shown(o) && !o.isHitTestable) return false;
+    if (o.mask() && o.isHitTestMasked) {
+        Point l = o.contentToLocal(cx, cy);
+        if (!o.mask()->passes(l.x - o.maskX, l.y - o.maskY)) return false;
+    }
+    return true;
+}
+
+// True when some reachable descendant covers the point, whether or not it
+// listens to touches.
 bool anyChildHit(const Group& g, double cx, double cy) {
     for (const auto& k : g.children()) {
-        if (!k || k->removed()) continue;
-        if (!shown(*k) && !k->isHitTestable) continue;
-        if (k->mask() && k->isHitTestMasked) {
-            Point l = k->contentToLocal(cx, cy);
-            if (!k->mask()->passes(l.x - k->maskX, l.y - k->maskY)) continue;
-        }
+        if (!k || !reachable(*k, cx, cy)) continue;
         if (k->isGroup() ? anyChildHit(static_cast<const Group&>(*k), cx, cy) : k->hitsSelf(cx, cy)) return true;
     }
     return false;
 }
 
 void collectHits(const ObjectPtr& o, double cx, double cy, std::vector<ObjectPtr>& out) {
-    if (!o || o->removed()) return;
-    if (!shown(*o) && !o->isHitTestable) return;
-    if (o->mask() && o->isHitTestMasked) {
-        Point l = o->contentToLocal(cx, cy);
-        if (!o->mask()->passes(l.x - o->maskX, l.y - o->maskY)) return;
-    }
+    if (!o || !reachable(*o, cx, cy)) return;
     if (o->isGroup()) {
         auto g = std::static_pointer_cast<Group>(o);
         auto kids = g->children();  // a copy: hit testing must not see edits

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/Runtime.h"
@@ -203,36 +204,43 @@ bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::
     return true;
 }
 
-std::optional<std::string> writeAside(const std::string& fullPath, const std::string& suffix, const std::string& data) {
+namespace {
+// Tries "<path>.<suffix>-<unix time>", then the same with -1, -2, ...: place
+// answers 0 when it put the file there, EEXIST to try the next name, or
+// another errno to give up. Answers the name used, or nullopt.
+std::optional<std::string> placeAside(const std::string& fullPath, const std::string& suffix, const char* what,
+                                      const std::function<int(const std::string&)>& place) {
     const std::string stem = fullPath + "." + suffix + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     for (int n = 0; n < 1000; ++n) {
         std::string target = n == 0 ? stem : stem + "-" + std::to_string(n);
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0) continue;
-        std::string err;
-        if (writeFileAtomic(target, data, err)) return target;
-        plat::log("storage: cannot keep a copy of " + fullPath + ": " + err);
-        return std::nullopt;
+        int e = place(target);
+        if (e == 0) return target;
+        if (e != EEXIST) {
+            plat::log(std::string("storage: cannot ") + what + " " + fullPath + ": " + errnoText(e));
+            return std::nullopt;
+        }
     }
-    plat::log("storage: cannot keep a copy of " + fullPath + ": every name is taken");
+    plat::log(std::string("storage: cannot ") + what + " " + fullPath + ": every name is taken");
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> writeAside(const std::string& fullPath, const std::string& suffix, const std::string& data) {
+    return placeAside(fullPath, suffix, "keep a copy of", [&data](const std::string& target) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) return EEXIST;
+        std::string err;
+        if (writeFileAtomic(target, data, err)) return 0;
+        plat::log("storage: " + err);
+        return EIO;
+    });
 }
 
 std::optional<std::string> moveAside(const std::string& fullPath, const std::string& suffix) {
     struct stat st {};
     if (fullPath.empty() || ::lstat(fullPath.c_str(), &st) != 0) return std::nullopt;
-    const std::string stem = fullPath + "." + suffix + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    for (int n = 0; n < 1000; ++n) {
-        std::string target = n == 0 ? stem : stem + "-" + std::to_string(n);
-        int e = renameNoReplace(fullPath, target);
-        if (e == 0) return target;
-        if (e != EEXIST) {
-            plat::log("storage: cannot move " + fullPath + " aside: " + errnoText(e));
-            return std::nullopt;
-        }
-    }
-    plat::log("storage: cannot move " + fullPath + " aside: every name is taken");
-    return std::nullopt;
+    return placeAside(fullPath, suffix, "move aside",
+                      [&fullPath](const std::string& target) { return renameNoReplace(fullPath, target); });
 }
 
 }  // namespace plat::storage

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "Fnv1a.h"
+
 namespace sheetgen {
 
 namespace {
@@ -24,15 +26,6 @@ constexpr double kAreaBudget = 1.5e6;
 const RGBA kWhite{255, 255, 255, 255};
 const RGBA kBlack{0, 0, 0, 255};
 const RGBA kShadow{0, 0, 0, 170};
-
-uint32_t hashOf(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
 
 uint8_t clampByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 RGBA mul(RGBA c, double f) { return {clampByte(c.r * f), clampByte(c.g * f), clampByte(c.b * f), c.a}; }
@@ -62,7 +55,7 @@ RGBA familyColour(const std::string& family) {
 // A sheet's own shade of its family colour, so neighbours tell apart.
 RGBA sheetColour(const Sheet& s) {
     RGBA c = familyColour(s.family);
-    const uint32_t h = hashOf(s.name);
+    const uint32_t h = fnv1a(s.name);
     auto shift = [](uint8_t v, uint32_t bits) { return clampByte(v + static_cast<int>(bits % 41) - 20); };
     return {shift(c.r, h), shift(c.g, h >> 8), shift(c.b, h >> 16), 255};
 }
@@ -667,7 +660,7 @@ void bands(Canvas& c, RGBA top, RGBA bottom) {
 }
 
 RGBA imageColour(const std::string& key) {
-    const uint32_t h = hashOf(key);
+    const uint32_t h = fnv1a(key);
     return {clampByte(60 + h % 120), clampByte(60 + (h >> 8) % 120), clampByte(60 + (h >> 16) % 120), 255};
 }
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Fnv1a.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,15 +27,6 @@ constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<double>;
-
-uint32_t fnv(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
 
 class Noise {
 public:
@@ -112,7 +105,7 @@ Family familyOf(const std::string& id) {
 }
 
 Samples effect(const std::string& id) {
-    const uint32_t h = fnv(id);
+    const uint32_t h = fnv1a(id);
     const Family fam = familyOf(id);
     switch (fam) {
         case Family::Click: {
@@ -176,7 +169,7 @@ Samples effect(const std::string& id) {
 // Short pitched "speech" blips: two or three syllables around a pitch that
 // comes from the unit type, varied by the voice's index.
 Samples voice(const std::string& name, int unitType, int index) {
-    const uint32_t h = fnv(name);
+    const uint32_t h = fnv1a(name);
     const int syllables = 2 + static_cast<int>(vary(h, 1) * 1.99);
     const double syl = 0.09 + 0.04 * vary(h, 2);
     Samples s = silence(syllables * (syl + 0.03) + 0.05);
@@ -189,7 +182,7 @@ Samples voice(const std::string& name, int unitType, int index) {
 }
 
 Samples loop(const std::string& id) {
-    const uint32_t h = fnv(id);
+    const uint32_t h = fnv1a(id);
     if (id.find("Minigun") != std::string::npos) {
         // Rapid fire, 12 shots a second, exactly one second long.
         Samples s = silence(1.0);
@@ -229,7 +222,7 @@ Samples music(const std::string& id) {
     } else if (id == "boss") {
         st = {146.83, {{0, 3, 7, 10}, {1, 5, 8, 13}, {0, 3, 6, 9}, {-1, 3, 6, 11}}, 0.1, 16, 0.25};
     } else {
-        const uint32_t h = fnv(id);
+        const uint32_t h = fnv1a(id);
         st = {180 + 120 * vary(h, 1), {{0, 4, 7, 12}, {-5, -1, 2, 7}, {-3, 0, 4, 9}, {-7, -3, 0, 5}}, 0.2, 8, 0.5};
     }
     const double chordSec = st.noteSec * st.notesPerChord;
