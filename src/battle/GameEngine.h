@@ -1,0 +1,156 @@
+// The battle scene. One Battle value holds everything a battle has (its
+// layers, object lists, wave and money state, timers, generators, level
+// data); GameEngine is its face to the menu manager (showMenu, remove) and
+// the one door through which units, towers, projectiles, traps and heroes
+// reach the battle: factories, area effects and unit queries.
+//
+// Radii given to the area effects (bigBum, setStun, heelSomeOne, ...) are
+// design-grid values that the operation multiplies by SCALE_CONST; the
+// queries getUnits, getUnitInPos and getUnitInCube take screen values.
+// Every operation walks manArray in creation order, up to the entry that was
+// last when it began.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "battle/TrapEntry.h"
+#include "combat/GameUnit.h"
+#include "combat/Projectile.h"
+#include "combat/Tower.h"
+#include "core/HpOut.h"
+#include "core/MenuManager.h"
+#include "platform/Display.h"
+
+namespace GameEngine {
+
+// The battle's logic generator. Looks (blood, effect angles, fireworks) use
+// the looks generator of Utils instead, so visuals never change play.
+class Rng {
+public:
+    void seed(std::uint64_t s) { eng_.seed(s); }
+    // Uniform in [0, 1).
+    double uniform();
+    // A whole number from lo to hi, both included; an empty range (hi < lo)
+    // answers lo, never undefined behaviour.
+    int range(int lo, int hi);
+
+private:
+    std::mt19937_64 eng_;
+};
+
+struct Battle {
+    // ---- layers (inside zoomGroup/worldGroup, bottom to top) ---------------
+    plat::GroupPtr stage, zoomGroup, worldGroup;
+    plat::GroupPtr mcBackContainer, mcUnitsContainer, mcEffectsContainer, mcMaskContainer,
+        mcFireBallsLevel, mcTowersContainer;
+    plat::GroupPtr mcMenuContainer, mcTopMenuLevel;
+
+    // ---- object lists (creation order) --------------------------------------
+    std::vector<GameUnitPtr> manArray;
+    std::vector<TowerPtr> towerArray;
+    std::vector<TrapEntryPtr> trapsArray;
+    std::vector<ProjectilePtr> fireballsArray;
+    std::vector<HpOutPtr> hpOutArray;
+
+    // ---- module state --------------------------------------------------------
+    int currentWave = 1;
+    int waveCount = 1;
+    int speedConst = 1;
+    bool isPause = false;
+    bool isSurvival = false;
+    bool isWaveGoTime = false;
+    int generateTime = 25;
+    int generateTimer = 0;
+    int enemysCount = 0;
+    bool isLastWaveEnded = false;
+    bool isGameOwer = false;
+    bool isGoodEnd = true;
+    int monstersLeft = 10, monstersTotal = 10;
+    int money = 0;
+    bool generationPause = false;
+
+    Rng rng;
+};
+
+inline const std::vector<int> survivalLevels = {10, 16, 101};
+double DEMAGE_RANGE();  // 15 x SCALE_CONST
+
+// The running battle. Only valid between showMenu and remove (and in tests
+// that start one); active() tells.
+Battle& current();
+bool active();
+
+// ---- screen module ---------------------------------------------------------
+void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit);
+void remove();
+MenuManager::ScreenModule module();
+
+// ---- loop, speed and pause ---------------------------------------------------
+void pauseGame(bool paused);
+void setSpeed(int speedConst);
+
+// ---- waves, lives and money ------------------------------------------------
+void startNextWave();
+void eventMonsterPass(int lives = 0);
+void addMoney(double n);
+void createMonet(double x, double y, int kind = 0);
+void addGold(int n);
+void eventManDie(const GameUnitPtr& unit);
+void createSkeletomWhithAnim(int unitType, int effectSteps, const std::string& effectSheet, int startPoint,
+                             const UnitPath& road, double x, double y, int team, int facing, UnitPoint offset,
+                             int delay, bool isBot = true, int life = 0,
+                             std::optional<SpawnRecord> spawn = std::nullopt);
+
+// ---- factories -------------------------------------------------------------
+GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int team, bool isBot,
+                      UnitPoint randomPoint = {});
+GameUnitPtr createManInPos(double x, double y, int unitType, int team, UnitPoint randomPoint = {});
+TowerPtr createTower(double x, double y, int kind = 1);
+HpOutPtr createHpOut(double x, double y, const std::string& value, const std::string& iconSheet = "",
+                     const std::vector<double>& rgb = {});
+void fireBallFall(double fromX, double fromY, double toX, double toY, double radius, double damage, int kind,
+                  int steps, const plat::GroupPtr& layer = nullptr, int damageClass = 3, int team = 1);
+void createRocket(double damage, double radius, double x, double y, int kind, const GameUnitPtr& target,
+                  double angle, double targetX = 0, double targetY = 0, int damageClass = 0, int team = 1);
+void addTrap(const TrapEntryPtr& trap);  // appends to trapsArray (createLevelTrap, createMagicItem)
+
+// ---- area effects ------------------------------------------------------------
+bool bigBum(double x, double y, double radius, double damage, int armorKind = 0, bool all = true,
+            int team = 1);
+void setStun(double x, double y, double radius, int steps, bool all = true, int stunKind = 1, int team = 1);
+void setPoison(double x, double y, double radius, double damage, bool all = true, int team = 1);
+void setSlow(double x, double y, double radius, double factor = 2, int steps = 90, bool all = true,
+             int team = 1);
+void setFire(double x, double y, double radius, double damage, bool all = true, int team = 1);
+void setFear(double x, double y, double radius, int steps, bool all = true, int team = 1);
+void setSleep(double x, double y, double radius, int steps, bool all = true, int team = 1);
+bool heelSomeOne(double x, double y, double radius, double amount, int team = 1, bool all = true,
+                 bool sameTeam = true, bool percent = false);
+bool isNeedHeel(double x, double y, double radius, int team = 1);
+bool testDistToUnitType(double x, double y, double radius, int team, int unitType);
+bool setDemage(double damage, int armorKind, double x, double y, int team, int subKind = 0);
+void setEffectMultiLight(double x, double y, int jumps, double damage, int team = 1);
+void setEffectsElectric(double x1, double y1, double x2, double y2);
+
+// ---- queries -----------------------------------------------------------------
+std::vector<GameUnitPtr> getUnits(double x, double y, double radius, int team = 1, bool sameTeam = false);
+GameUnitPtr getUnitInPos(double x, double y, double radius, int team = 1, bool sameTeam = false);
+GameUnitPtr getUnitInCube(double x, double y, int team = 1, bool sameTeam = false);
+GameUnitPtr findFirstTarget(double x, double y, int team = 1);
+bool isInCube(double x, double y, double cx, double cy, double halfW, double halfH);
+// Combat distance: dx^2 + (1.33 dy)^2.
+double dist2(double x1, double y1, double x2, double y2);
+bool isPlayMeeleSound();
+bool isEnemyHere();
+
+// ---- small operations ----------------------------------------------------------
+void unlockTower(int unitType);
+double normRotation(double angle);
+
+}  // namespace GameEngine

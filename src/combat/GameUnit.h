@@ -1,0 +1,188 @@
+// The battle unit: the one object behind every creature of a battle (wave
+// enemies, defenders, hero bodies, summons, placed level objects). The battle
+// engine makes every unit (GameEngine::createMan), keeps it in manArray and
+// steps it once per game step; towers, heroes, traps, projectiles and level
+// scripts reach it through its operations.
+//
+// A unit outlives its removal from manArray for as long as anything holds
+// its shared pointer: a removed unit answers isDead (and isCanDelete) true,
+// keeps its last position, and every operation on it is harmless.
+//
+// Its source is split by concern: GameUnitSetup.cpp (set-up, sprite,
+// animation, HP counter, range picture, tap), GameUnitStep.cpp (step and
+// attack cycle), GameUnitTargeting.cpp (targets, melee pairing, movement),
+// GameUnitStatus.cpp, GameUnitDamage.cpp, GameUnitAttacks.cpp,
+// GameUnitDeath.cpp and GameUnitSummons.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/ManData.h"
+#include "core/GameTimersManager.h"
+#include "core/EffectsEngine.h"
+#include "platform/Display.h"
+
+class GameUnit;
+class Tower;
+class HpCounter;
+using GameUnitPtr = std::shared_ptr<GameUnit>;
+using GameUnitWeak = std::weak_ptr<GameUnit>;
+
+// Teams.
+constexpr int TEAM_ENEMY = 0;
+constexpr int TEAM_PLAYER = 1;
+constexpr int TEAM_LEVEL = 2;
+constexpr int TEAM_SCENARIO = 3;
+constexpr int TEAM_NOBODY = 99;
+
+struct UnitPoint {
+    double x = 0, y = 0;
+};
+using UnitPath = std::vector<UnitPoint>;
+
+// The spawn record a wave unit carries.
+struct SpawnRecord {
+    int level = 0, wave = 0, line = 0, num = 0, type = 0;
+};
+
+class GameUnit : public std::enable_shared_from_this<GameUnit> {
+public:
+    // ---- module constants ------------------------------------------------
+    static constexpr int ANIM_STAY = 1, ANIM_RUN = 2, ANIM_DEATH = 3, ANIM_ATTACK1 = 4,
+                         ANIM_ATTACK2 = 5, ANIM_ATTACK3 = 6, ANIM_ATTACK4 = 7, ANIM_ATTACK5 = 8,
+                         ANIM_ATTACK6 = 9, ANIM_ATTACK_REPEAT = 99;
+    static constexpr int COMMAND_WAIT = 0, COMMAND_RUN = 1, COMMAND_ATTACK = 2, COMMAND_ATTACK2 = 3,
+                         COMMAND_ATTACK3 = 4, COMMAND_RUN_AND_ATTACK = 5;
+    static constexpr int ARMOR_ALL = 0, ARMOR_LIGHT = 1, ARMOR_HARD = 2, ARMOR_MAGIC = 3;
+    static constexpr int DEMAGE_SUB_TYPE_NINJA_HIT = 1, DEMAGE_SUB_TYPE_FLASH_LIGHT = 2,
+                         DEMAGE_SUB_TYPE_POISON = 3, DEMAGE_SUB_TYPE_CREET = 4,
+                         DEMAGE_SUB_TYPE_FIRE = 5, DEMAGE_SUB_TYPE_SPIKE = 6,
+                         DEMAGE_SUB_TYPE_EAT = 7, DEMAGE_SUB_TYPE_ARROW = 8,
+                         DEMAGE_SUB_TYPE_ANTIMAG_HIT = 9, DEMAGE_SUB_TYPE_BLOW = 10;
+    static const std::vector<int> IMBA_UNITS_ARRAY;
+    static const std::vector<int> notLifeUnitsArray;
+    static const std::vector<int> combinateUnitsArray;
+    static const std::vector<int> ANIMAL_PASIV_SPELL_UNITS_ARRAY;
+    static constexpr double SPIKE_DIST = 100, ENGRY_DIST = 100;
+    static constexpr int REGEN_TIME = 60, REGEN_HP_CONST = 2;
+    static constexpr double SPIKE_DEMAGE_CONST = 0.2, ANGRY_DEMAGE_CONST = 1.2;
+    // Process-wide aura numbers and arrow scatter (set at free units' set-up).
+    static double SPIKE_DEMAGE, ANGRY_DEMAGE, ARCHERS_FISS_DIST;
+
+    // ---- module operations -------------------------------------------------
+    static GameUnitPtr create();  // `new`: defaults only; initMan follows
+    static const ManData& getManData(int type);
+    static int getManCost(int type);
+    static bool isLifeUnit(int type);
+    static void playMeeleSound();
+    static void stopMeeleSound();
+
+    // ---- public fields (defaults at `new`) --------------------------------
+    double x = 0, y = 0;
+    int type = 0;
+    int team = TEAM_ENEMY;
+    bool isBot = true;
+    std::string Name;
+    double hp = 0, maxHp = 0;
+    double speed = 1;
+    std::vector<double> demageArray, randomDemageArray, attackDistanceArray;
+    bool isHaveSecondAttack = false;
+    int armorType = 0;
+    double armor = 0;
+    bool isFlying = false;
+    int coinsCount = 0;
+    int timeToAttack = 10;
+    std::vector<int> timeToAttackArray = std::vector<int>(6, 10);
+    UnitPoint hartPoint, firePoint;
+    double unitWidth = 20 * 1.28, unitHeight = 20 * 1.28;
+    int leftOrRight = 1;
+    double radius = 0;
+    int currentAnim = -1;
+    double currentPoint = 0;
+    UnitPath pointToGo;
+    double pointsLeft = 0;
+    UnitPoint randomPoint;
+    UnitPoint pointToMove, pointToStay;
+    GameUnitWeak currentTarget;
+    bool isMainTarget = false;
+    bool isTargetInRange = false;
+    bool isInMeleBattle = false;
+    int attackTimer = 0;
+    double freezeConst = 1;
+    bool isFreeze = false, isSleep = false, isInvisible = false, isHypnosed = false;
+    bool isFire = false;
+    int trueTeam = 0;
+    bool isDemaged = false;
+    bool isDead = false, isCanDelete = false;
+    bool isHero = false;
+    int callTime = 0;
+    int goldCount = 0;
+    SpawnRecord logData;
+    std::weak_ptr<Tower> parentTower;
+    GameUnitWeak friendParent;
+    std::vector<GameUnitPtr> friendChildsArray;
+    std::vector<GameTimerPtr> friendTimerArray;
+    bool isRestartable = false;
+    int magicUseCount = 0;
+    plat::GroupPtr mcGuyContainer;
+
+    // ---- operations other subsystems call ----------------------------------
+    // The rest of the unit's operations are declared with their concern below.
+    void initMan(int unitType, const UnitPath& path, double startPoint = 1, int unitTeam = TEAM_ENEMY,
+                 bool bot = true, UnitPoint random = {});
+    void doSome();
+    // Removes the unit at once, without a death; harmless when repeated.
+    void deleteIt();
+    void haveDemage(double demage, int armorKind, int subKind = 0);
+    void death(int armorKind, int subKind = 0);
+    void addHp(double amount, bool showEffect = true);
+    void stun(int steps, bool flag = false, int stunKind = 2);
+    void setFire(double demage, int interval, int ticks = 999999);
+    void setPoison(double demage, int steps, int interval);
+    void slaw(double factor, int steps);
+    void setFear(int steps);
+    void setSleep(int steps);
+    void setUnAll();
+    void eventManClick();
+    bool isPlayMeeleSound() const;
+    void moveTo(double toX, double toY, bool attackOnTheWay, bool setPost);
+    void attackTarget(const GameUnitPtr& target);
+    void goStay();
+    void goWayPoints(int line = 0);
+    UnitPoint getNextPosition(int steps) const;
+    // Heart point: position plus the heart offset mirrored by the facing.
+    UnitPoint heart() const { return {x + hartPoint.x * leftOrRight, y + hartPoint.y}; }
+    EffectSpritePtr addEffect(double ex, double ey, const std::string& sheet, bool toBack = false);
+    void removeEffect(const std::string& sheet);
+    void setSelected();
+    void setUnSelected();
+    void sayText(const std::string& text);
+    GameUnitPtr createSomeFriends(int unitType, int lifetime = 900, bool recreated = false,
+                                  const std::string& effect = "");
+    void changeChildrensParent(const GameUnitPtr& newParent);
+    void castMagic(double toX, double toY, int slot);
+    int getDemage(int kind = -1);
+    void addDemage(double delta);
+
+    // ---- private state (other files of the unit use it) --------------------
+    int currentCommand = COMMAND_WAIT;
+    int attackKind = 1;
+    bool isAttacking = false;
+    std::vector<int> attackTimes;
+    int wantedAnim = -1;
+    bool turnsFreely = false;
+    EffectSpritePtr guySprite;
+    std::shared_ptr<HpCounter> hpCounter;
+    int hpBarTimer = 0;
+    plat::ObjectPtr rangeCircle;
+    GameUnitWeak lastTarget;
+    std::vector<GameUnitWeak> targets, freeTargets;
+    UnitPoint lastPosition;
+    double heading = 0;
+    int ageSteps = 0, waitSteps = 0;
+    int stayTimer = 0, regenTimer = 0;
+    UnitPath wayBackPoints;
+    bool isPotionUsed = false;
+};
