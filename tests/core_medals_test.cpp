@@ -154,15 +154,20 @@ TEST_F(MedalsTest, MedalsOpenedTogetherPopUpOneAfterAnother) {
     EXPECT_FALSE(NewMedalShower::current());
 }
 
-TEST_F(MedalsTest, BattleFlagsGoBackToTheirStartValues) {
-    MedalManager::isFootmanOnly = false;
-    MedalManager::isBuildUnits = MedalManager::isTobrinRice = MedalManager::isEntDie = true;
-    MedalManager::isEated = MedalManager::isTrollIt = MedalManager::isHeroDie = true;
-    MedalManager::eventLevelStart();
-    EXPECT_TRUE(MedalManager::isFootmanOnly);
-    for (bool f : {MedalManager::isBuildUnits, MedalManager::isTobrinRice, MedalManager::isEntDie,
-                   MedalManager::isEated, MedalManager::isTrollIt, MedalManager::isHeroDie})
+TEST_F(MedalsTest, EachBattleStartsWithFreshFlagsOfItsOwn) {
+    // A battle that was won, lost or quit leaves its flags set; the next
+    // battle's value starts from the start values whatever the last one held.
+    MedalManager::LevelFlags last = MedalManager::eventLevelStart();
+    last.isFootmanOnly = false;
+    last.isBuildUnits = last.isTobrinRice = last.isEntDie = true;
+    last.isEated = last.isTrollIt = last.isHeroDie = true;
+    const MedalManager::LevelFlags next = MedalManager::eventLevelStart();
+    EXPECT_TRUE(next.isFootmanOnly);
+    for (bool f : {next.isBuildUnits, next.isTobrinRice, next.isEntDie, next.isEated, next.isTrollIt,
+                   next.isHeroDie})
         EXPECT_FALSE(f);
+    EXPECT_EQ(next, MedalManager::LevelFlags{});
+    EXPECT_NE(last, next);
 }
 
 TEST_F(MedalsTest, DesktopKeepsOpenedMedalsInTheLocalAchievementsFile) {

@@ -301,6 +301,75 @@ TEST_F(Effects, SpeedScalesRegisteredSpritesOnly) {
     EXPECT_DOUBLE_EQ(EffectsEngine::speedFactor(), 1);
 }
 
+TEST_F(Effects, BattleSpritesKeepPaceWithTheStepsAndMenuSpritesWithTheDisplay) {
+    effect("loop", 9);
+    effect("three", 3);
+    auto clock = plat::makeStepClock();
+    auto world = plat::newGroup();  // the battle's world group
+    auto units = plat::newGroup(world.get());
+    auto menu = plat::newGroup();  // a panel over the battle
+    EffectsEngine::setStepClock(clock, world);
+    EXPECT_EQ(EffectsEngine::stepClock(), clock);
+    auto unit = EffectsEngine::createAnimation(0, 0, "loop", units);
+    auto fx = EffectsEngine::createEffect(0, 0, "three", {}, {}, {}, world);
+    auto panel = EffectsEngine::createAnimation(0, 0, "loop", menu);
+    ASSERT_TRUE(unit && fx && panel);
+    EXPECT_EQ(unit->clock(), clock);
+    EXPECT_FALSE(panel->onStepClock());
+
+    // Fast-forward: three steps a frame, each moving battle sprites once.
+    EffectsEngine::updateAnimationSpeed(3);
+    EXPECT_DOUBLE_EQ(unit->timeScale, 1);
+    EXPECT_DOUBLE_EQ(panel->timeScale, 3);
+    for (int i = 0; i < 2; ++i) clock->step();
+    plat::runFrames(1);
+    EXPECT_EQ(unit->frame(), 3);
+    EXPECT_EQ(fx->frame(), 3);
+    EXPECT_EQ(panel->frame(), 4);
+    clock->step();  // the one-shot ends inside the step
+    EXPECT_FALSE(EffectsEngine::isRegistered(fx.get()));
+    EXPECT_EQ(fx->parent(), nullptr);
+
+    // Paused, the battle's steps move none of its sprites.
+    EffectsEngine::pauseAnimations(true);
+    clock->step();
+    EXPECT_EQ(unit->frame(), 4);
+    EffectsEngine::pauseAnimations(false);
+    clock->step();
+    EXPECT_EQ(unit->frame(), 5);
+
+    // A delayed fade-in made in the battle fades on its steps.
+    EffectsEngine::tCreateBitmapEffect(0, 0, "loop", {}, {}, {}, world, 0, "alpha");
+    GameTimersManager::doStep();
+    ASSERT_EQ(EffectsEngine::effectsArray().size(), 3u);
+    auto faded = EffectsEngine::effectsArray().back();
+    EXPECT_TRUE(faded->onStepClock());
+    plat::runFrames(5);
+    EXPECT_EQ(faded->alpha, 0);
+    for (int i = 0; i < 3; ++i) clock->step();  // 9 frames x 10 ms: three steps
+    EXPECT_NEAR(faded->alpha, 0.9, 1e-9);
+
+    // The battle's end: later sprites are the display's again, and those on
+    // the clock are let go with the effects.
+    EffectsEngine::setStepClock(nullptr);
+    auto after = EffectsEngine::createAnimation(0, 0, "loop", units);
+    EXPECT_FALSE(after->onStepClock());
+    EXPECT_DOUBLE_EQ(after->timeScale, 3);
+    EffectsEngine::updateAnimationSpeed(1);
+    EXPECT_DOUBLE_EQ(unit->timeScale, 1);
+    EXPECT_DOUBLE_EQ(after->timeScale, 1);
+    EffectsEngine::clearAllEffects();
+    clock->step();
+    EXPECT_EQ(clock->spriteCount(), 0u);
+
+    // Without a scope every sprite goes on the clock; a clock its owner
+    // dropped is no clock.
+    EffectsEngine::setStepClock(clock);
+    EXPECT_TRUE(EffectsEngine::createAnimation(0, 0, "loop", menu)->onStepClock());
+    clock.reset();
+    EXPECT_FALSE(EffectsEngine::createAnimation(0, 0, "loop", menu)->onStepClock());
+}
+
 TEST_F(Effects, LiteEffectsComeOnGameStepsWithinTheirSpread) {
     effect("spark", 30);
     Config::setSeed(7);

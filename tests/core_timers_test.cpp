@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,16 +133,79 @@ TEST_F(GameTimersTest, ClearItDropsEverythingAlsoFromInsideAPass) {
     EXPECT_TRUE(GameTimersManager::removeTimer(keep));
 }
 
-TEST_F(GameTimersTest, UnreachableTotalsNeverFireButKeepCounting) {
-    int fired = 0;
-    auto frac = GameTimersManager::addTimer(1.5, [&] { ++fired; });
-    auto neg = GameTimersManager::addTimer(-1, [&] { ++fired; });
-    for (int i = 0; i < 10; ++i) GameTimersManager::doStep();
-    EXPECT_EQ(fired, 0);
-    EXPECT_EQ(GameTimersManager::count(), 2u);
-    EXPECT_EQ(frac->currentTime, 10);
-    GameTimersManager::clearIt();
-    EXPECT_EQ(GameTimersManager::count(), 0u);
+TEST_F(GameTimersTest, FractionalCountsRoundUpAndNegativeOnesFireAtOnce) {
+    // A count no whole step reaches used to leave its timer counting for
+    // ever; now every request waits a whole number of steps.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double steps;
+        int whole;
+    } cases[] = {{0, 0}, {0.2, 1}, {1.5, 2}, {2, 2}, {2.0000001, 3}, {-1, 0}, {-0.5, 0}, {nan, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameTimersManager::wholeSteps(c.steps), c.whole) << c.steps;
+        std::vector<std::string> log;
+        auto t = GameTimersManager::addTimer(c.steps, [&] { log.push_back("fired"); });
+        EXPECT_EQ(t->totalTime, c.whole);
+        EXPECT_EQ(passOfFirstFire(log), c.whole + 1) << c.steps;
+        GameTimersManager::doStep();
+        EXPECT_EQ(GameTimersManager::count(), 0u);
+    }
+    EXPECT_EQ(GameTimersManager::wholeSteps(1e300), std::numeric_limits<int>::max());
+    EXPECT_EQ(GameTimersManager::wholeSteps(std::numeric_limits<double>::infinity()),
+              std::numeric_limits<int>::max());
+}
+
+// ---- one set per battle --------------------------------------------------
+
+TEST_F(GameTimersTest, SetsAreIsolatedAndTheDefaultTakesOverWithoutOne) {
+    std::vector<std::string> log;
+    GameTimersManager::addTimer(0, [&] { log.push_back("menu"); });
+    {
+        GameTimersManager::TimerSet first, second;
+        GameTimersManager::setCurrent(&first);
+        GameTimersManager::addTimer(0, [&] { log.push_back("first"); });
+        GameTimersManager::addTimer(5, [&] { log.push_back("first late"); });
+        GameTimersManager::setCurrent(&second);
+        EXPECT_EQ(GameTimersManager::count(), 0u);
+        GameTimersManager::addTimer(0, [&] { log.push_back("second"); });
+        GameTimersManager::doStep();
+        EXPECT_EQ(log, (std::vector<std::string>{"second"}));
+        GameTimersManager::clearIt();  // only the current set
+        EXPECT_EQ(first.count(), 2u);
+        first.doStep();
+        EXPECT_EQ(log, (std::vector<std::string>{"second", "first"}));
+        GameTimersManager::setCurrent(&first);
+        EXPECT_EQ(GameTimersManager::current(), &first);
+        // Dropped whole at teardown: its late timer never fires and the
+        // calls fall back to the default set.
+    }
+    EXPECT_EQ(GameTimersManager::current(), nullptr);
+    EXPECT_EQ(GameTimersManager::count(), 1u);
+    GameTimersManager::doStep();
+    EXPECT_EQ(log, (std::vector<std::string>{"second", "first", "menu"}));
+}
+
+TEST_F(GameTimersTest, ASetDroppedByItsOwnCallbackEndsThePassSafely) {
+    // The battle torn down from inside a timer of its own.
+    struct Owner {
+        GameTimerPtr timer;
+    };
+    auto set = std::make_unique<GameTimersManager::TimerSet>();
+    GameTimersManager::setCurrent(set.get());
+    std::vector<std::string> log;
+    auto owner = std::make_shared<Owner>();
+    std::weak_ptr<Owner> watch = owner;
+    owner->timer = GameTimersManager::addTimer(0, [&, owner] {
+        log.push_back("teardown");
+        set.reset();
+        log.push_back(owner ? "still held" : "gone");  // its own captures outlive the call
+    });
+    GameTimersManager::addTimer(0, [&] { log.push_back("dropped"); });
+    owner.reset();
+    GameTimersManager::doStep();
+    EXPECT_EQ(log, (std::vector<std::string>{"teardown", "still held"}));
+    EXPECT_EQ(GameTimersManager::current(), nullptr);
+    EXPECT_TRUE(watch.expired()) << "the cycle through the owner is broken after the pass";
 }
 
 TEST_F(GameTimersTest, AFiredTimerLetsGoOfWhatItsCallbackHeld) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppScreens.h"
 #include "core/Button.h"
 #include "core/Config.h"
 #include "core/EffectsEngine.h"
@@ -63,6 +64,7 @@ protected:
         fs::create_directories(tempDir() / "save");
         plat::setAssetRoot((tempDir() / "assets").string());
         plat::storage::setDocumentsDir((tempDir() / "save").string());
+        AppScreens::install();
         clean();
         root_ = plat::newGroup(plat::stage().get());
         root_->x = 512;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppScreens.h"
 #include "core/Config.h"
 #include "core/DataCheck.h"
 #include "core/StartUp.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     if (!o.headless) plat::setLogFile(plat::storage::documentsDir() + "/thornvale.log");
 
     if (!plat::init(rc, err)) return fail(err);
+    AppScreens::install();
     StartUp::start();
     return plat::run();
 }

@@ -17,6 +17,9 @@ struct State {
     std::vector<EffectSpritePtr> effects;
     double speed = 1;
     plat::GroupPtr defaultParent;
+    std::weak_ptr<plat::StepClock> clock;
+    std::weak_ptr<plat::Group> clockScope;
+    bool scoped = false;
 };
 
 State& st() {
@@ -46,9 +49,27 @@ void place(const EffectSpritePtr& s, const plat::GroupPtr& parent, double x, dou
     if (yScale) s->yScale = *yScale;
 }
 
+bool inside(const plat::DisplayObject& o, const plat::Group* g) {
+    for (const plat::Group* p = o.parent(); p; p = p->parent())
+        if (p == g) return true;
+    return false;
+}
+
+// The step clock a sprite placed where it is goes on, or null.
+plat::StepClockPtr clockFor(const plat::DisplayObject& o) {
+    auto clock = st().clock.lock();
+    if (!clock || !st().scoped) return clock;
+    auto scope = st().clockScope.lock();
+    return scope && inside(o, scope.get()) ? clock : nullptr;
+}
+
 void registerSprite(const EffectSpritePtr& s) {
     st().effects.push_back(s);
-    s->timeScale *= st().speed;
+    if (auto clock = clockFor(*s)) {
+        s->setClock(clock);
+    } else {
+        s->timeScale *= st().speed;
+    }
 }
 
 void dropLoopListener(EffectSprite& s) {
@@ -180,7 +201,7 @@ EffectSpritePtr tShoweffect(const EffectRequest& request) {
         plat::Tween t;
         t.time = s->numFrames() * 10.0;
         t.alpha = 0.9;
-        plat::transitionTo(s, t);
+        plat::transitionTo(s, t, s->clock());
     }
     return s;
 }
@@ -240,7 +261,8 @@ void pauseAnimations(bool paused) {
 
 void addAnimationsSpeed(double ratio) {
     const auto all = st().effects;
-    for (const auto& s : all) s->timeScale *= ratio;
+    for (const auto& s : all)
+        if (!s->onStepClock()) s->timeScale *= ratio;
 }
 
 void updateAnimationSpeed(double speed) {
@@ -254,6 +276,14 @@ void updateAnimationSpeed(double speed) {
 }
 
 double speedFactor() { return st().speed; }
+
+void setStepClock(plat::StepClockPtr clock, plat::GroupPtr scope) {
+    st().clock = clock;
+    st().clockScope = scope;
+    st().scoped = clock && scope;
+}
+
+plat::StepClockPtr stepClock() { return st().clock.lock(); }
 
 std::vector<std::string> sheetsInUse() {
     std::vector<std::string> keep;
@@ -281,6 +311,7 @@ void reset() {
     clearAllEffects();
     st().speed = 1;
     st().defaultParent.reset();
+    setStepClock(nullptr);
 }
 
 }  // namespace EffectsEngine

@@ -11,6 +11,7 @@
 
 #include "core/UnitsLoader.h"
 #include "platform/Display.h"
+#include "platform/StepClock.h"
 
 // An animated sprite made and registered by the effects service.
 class EffectSprite : public plat::Sprite {
@@ -105,9 +106,21 @@ void removeAnimation(const plat::SpritePtr& sprite);
 void clearAllEffects();
 void checkAnimations();
 void pauseAnimations(bool paused);
+// Speed and ratio apply to sprites on the display clock only: a sprite on
+// the battle's step clock keeps pace with the game steps as it is.
 void updateAnimationSpeed(double speed);
 void addAnimationsSpeed(double ratio);
 double speedFactor();
+
+// The battle's step clock, held weakly (the battle owns it): while it is
+// set and alive, every sprite made here goes on it, and so does the fade-in
+// of a delayed "alpha" effect. With a scope, only sprites placed inside
+// that group do; the others (the gate's smoke, medal pop-ups, panels and
+// shops over the battle) stay on the display clock. The battle passes its
+// world group as the scope, and null at its end; sprites already made keep
+// the clock they were given.
+void setStepClock(plat::StepClockPtr clock, plat::GroupPtr scope = nullptr);
+plat::StepClockPtr stepClock();
 // Trims the sheet cache to the sheets of registered sprites and live buttons.
 void unloadTrash();
 // The sheets unloadTrash keeps: registered sprites' types, then buttons'.
@@ -116,7 +129,7 @@ std::vector<std::string> sheetsInUse();
 const std::vector<EffectSpritePtr>& effectsArray();
 bool isRegistered(const plat::Sprite* sprite);
 
-// Clears the registry, speed factor and default parent (tests).
+// Clears the registry, speed factor, default parent and step clock (tests).
 void reset();
 
 }  // namespace EffectsEngine

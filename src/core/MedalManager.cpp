@@ -15,14 +15,6 @@ std::vector<int> countArray;
 std::vector<Medal> costArray;
 int medalsOpened = 0;
 
-bool isFootmanOnly = true;
-bool isBuildUnits = false;
-bool isTobrinRice = false;
-bool isEntDie = false;
-bool isEated = false;
-bool isTrollIt = false;
-bool isHeroDie = false;
-
 namespace {
 
 // Threshold of each defined medal id, 1..67.
@@ -132,14 +124,6 @@ std::string achievementId(int medalId) {
 
 std::string gameCentreId(int medalId) { return "Achievement" + std::to_string(medalId); }
 
-void eventLevelStart() {
-    isFootmanOnly = true;
-    isBuildUnits = false;
-    isTobrinRice = false;
-    isEntDie = false;
-    isEated = false;
-    isTrollIt = false;
-    isHeroDie = false;
-}
+LevelFlags eventLevelStart() { return LevelFlags{}; }
 
 }  // namespace MedalManager

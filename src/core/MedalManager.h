@@ -1,8 +1,8 @@
 // Medal (achievement) state of the current slot: the counters and opened
 // flags that the slot record saves, and one record per medal id; the
 // counting of events towards the medals, their reports to the platform's
-// game services and the flags of the current battle that the end-of-level
-// medals test.
+// game services, and the form of the per-battle flags that the end-of-level
+// medals test (the battle owns their value).
 //
 // Lists are 0-based: medal id n is entry [n - 1]. Ids 1..67 are defined; the
 // other slots up to 200 open on their first event.
@@ -60,16 +60,21 @@ std::string achievementId(int medalId);
 std::string gameCentreId(int medalId);
 
 // ---- the current battle ----------------------------------------------------
-// Reset by eventLevelStart when a battle starts, set by the battle's units,
-// towers, traps and heroes, read by the win panel.
-extern bool isFootmanOnly;  // cleared when a tower fields a unit of type 10 or 19
-extern bool isBuildUnits;   // a tower fielded a unit
-extern bool isTobrinRice;   // the grave of level 9 raised its unit
-extern bool isEntDie;       // a unit of type 90, 105 or 64 died
-extern bool isEated;        // the worm bit near a unit of the player
-extern bool isTrollIt;      // a unit of type 57 made its special attack
-extern bool isHeroDie;      // a hero died
-void eventLevelStart();
+// The flags the end-of-level medals test. The battle holds one value, made
+// fresh at its start; its units, towers, traps and heroes set them and it
+// hands them to the win panel.
+struct LevelFlags {
+    bool isFootmanOnly = true;  // cleared when a tower fields a unit of type 10 or 19
+    bool isBuildUnits = false;  // a tower fielded a unit
+    bool isTobrinRice = false;  // the grave of level 9 raised its unit
+    bool isEntDie = false;      // a unit of type 90, 105 or 64 died
+    bool isEated = false;       // the worm bit near a unit of the player
+    bool isTrollIt = false;     // a unit of type 57 made its special attack
+    bool isHeroDie = false;     // a hero died
+    bool operator==(const LevelFlags&) const = default;
+};
+// The flags at a battle's start.
+LevelFlags eventLevelStart();
 
 }  // namespace MedalManager
 

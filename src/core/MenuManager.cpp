@@ -8,8 +8,7 @@
 #include "core/GameData.h"
 #include "core/Gate.h"
 #include "core/SoundManager.h"
-#include "menus/ComixMenu.h"
-#include "menus/Screens.h"
+#include "core/ScreenNames.h"
 #include "platform/Runtime.h"
 
 namespace MenuManager {
@@ -20,7 +19,7 @@ namespace {
 
 struct ManagerState {
     plat::GroupPtr root, menu, gate;
-    std::map<std::string, ScreenModule> modules;
+    ScreenTable table;
     bool modulesLoaded = false;
     // A change has closed (or is closing) the gate and waits for it.
     bool closing = false;
@@ -33,16 +32,26 @@ ManagerState& s() {
     return st;
 }
 
+// Kept apart from the state: reset() forgets the state, not the maker.
+ScreenTableMaker& tableMaker() {
+    static ScreenTableMaker m;
+    return m;
+}
+
 void note(const std::string& line) { plat::log("MenuManager: " + line); }
 
-std::map<std::string, ScreenModule>& modules() {
+ScreenTable& table() {
     ManagerState& st = s();
     if (!st.modulesLoaded) {
-        st.modules = Screens::defaultModules();
+        if (tableMaker()) st.table = tableMaker()();
         st.modulesLoaded = true;
     }
-    return st.modules;
+    return st.table;
 }
+
+std::map<std::string, ScreenModule>& modules() { return table().modules; }
+
+bool tableSays(const std::function<bool(int)>& test, int level) { return test && test(level); }
 
 struct NavEntry {
     const char* module;
@@ -133,6 +142,13 @@ std::function<void()> takeOverlayReturn() {
 
 }  // namespace
 
+void installScreenTable(ScreenTableMaker make) {
+    tableMaker() = std::move(make);
+    ManagerState& st = s();
+    st.table = ScreenTable{};
+    st.modulesLoaded = false;
+}
+
 void setScreenModule(const std::string& moduleName, ScreenModule module) {
     modules()[moduleName] = std::move(module);
 }
@@ -169,9 +185,10 @@ void showLevelsMenu() {
 }
 
 std::string rewriteCommand(const std::string& command, int level) {
-    if (command == GC::GAME_GAME) return ComixMenu::hasStartComix(level) ? GC::COMIX_MENU : GC::GAME_START;
+    if (command == GC::GAME_GAME)
+        return tableSays(table().hasStartComic, level) ? GC::COMIX_MENU : GC::GAME_START;
     if (command == GC::LEVELS_MENU_TRUE)
-        return ComixMenu::hasEndComix(level) ? GC::COMIX_MENU_END : GC::LEVELS_MENU_TRUE_COMIX;
+        return tableSays(table().hasEndComic, level) ? GC::COMIX_MENU_END : GC::LEVELS_MENU_TRUE_COMIX;
     return command;
 }
 

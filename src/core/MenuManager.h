@@ -7,11 +7,13 @@
 // levels by rewriting the command, and opens the item and gold shops as an
 // overlay over the current screen.
 //
-// Screens are modules with showMenu and remove, found by module name in a
-// table (see menus/Screens.h for the names and the start-up table).
+// Screens are modules with showMenu and remove, found by module name
+// (core/ScreenNames.h) in a table that the app installs; core knows no
+// screen of its own.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <variant>
 
@@ -35,8 +37,22 @@ struct ScreenModule {
     std::function<void()> remove;
 };
 
+// What the app hands the manager: every screen module by module name, and
+// the levels that a story comic comes before (hasStartComic) or after
+// (hasEndComic); absent tests mean no comics.
+struct ScreenTable {
+    std::map<std::string, ScreenModule> modules;
+    std::function<bool(int level)> hasStartComic, hasEndComic;
+};
+using ScreenTableMaker = std::function<ScreenTable()>;
+// Installs the maker of the table, before the manager runs (start-up, a
+// test's set-up). The table is made on first use, and
+// made afresh after reset(). Until one is installed the table is empty and
+// every screen change is logged and shows nothing.
+void installScreenTable(ScreenTableMaker make);
+
 // Replaces the module of that name (a real screen taking a placeholder's
-// place, or a test's fake). The table starts as Screens::defaultModules().
+// place, or a test's fake) until the next reset().
 void setScreenModule(const std::string& moduleName, ScreenModule module);
 bool hasScreenModule(const std::string& moduleName);
 
@@ -81,8 +97,8 @@ plat::GroupPtr rootGroup();
 plat::GroupPtr menuLayer();
 plat::GroupPtr gateLayer();
 
-// Takes down whatever is shown, forgets the layers and restores the
-// start-up module table (between tests).
+// Takes down whatever is shown, forgets the layers and makes the installed
+// table afresh (between tests).
 void reset();
 
 }  // namespace MenuManager

@@ -1,7 +1,8 @@
-// The screen table the menu manager starts with: module name -> the screen
-// module that shows it. Screens that are not built yet are placeholders
-// (PlaceholderMenu); a real screen takes its place by replacing its entry in
-// defaultModules(), or at run time with MenuManager::setScreenModule.
+// The menus' screen modules by module name (core/ScreenNames.h), which the
+// app installs into the menu manager. Screens that are not built yet are
+// placeholders (PlaceholderMenu); a real screen takes its place by replacing
+// its entry in the app's table, or at run time with
+// MenuManager::setScreenModule.
 #pragma once
 
 #include <map>
@@ -10,23 +11,11 @@
 #include <vector>
 
 #include "core/MenuManager.h"
+#include "core/ScreenNames.h"
 
 class PlaceholderMenu;
 
 namespace Screens {
-
-// Module names (the menu manager's tables map screen ids to these).
-inline constexpr const char* kStartMenu = "StartMenu";
-inline constexpr const char* kLevelsMenu = "LevelsMenu";
-inline constexpr const char* kHelpMenu = "HelpMenu";
-inline constexpr const char* kAwardsMenu = "AwardsMenu";
-inline constexpr const char* kGradeMenu = "GradeMenu";
-inline constexpr const char* kHeroRoom = "HeroRoom";
-inline constexpr const char* kShopMenu = "ShopMenu";
-inline constexpr const char* kBuyGoldMenu = "BuyGoldMenu";
-inline constexpr const char* kCreditsMenu = "CreditsMenu";
-inline constexpr const char* kComixMenu = "ComixMenu";
-inline constexpr const char* kGameEngine = "GameEngine";
 
 // A fresh table (new placeholder objects every call).
 std::map<std::string, MenuManager::ScreenModule> defaultModules();

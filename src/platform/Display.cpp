@@ -9,6 +9,7 @@
 
 #include "Internal.h"
 #include "Runtime.h"
+#include "StepClock.h"
 
 namespace plat {
 
@@ -509,8 +510,37 @@ void Sprite::emit(SpritePhase ph) {
     }
 }
 
-void Sprite::advanceFrame() {
+void Sprite::setClock(const StepClockPtr& c) {
+    static unsigned long nextTicket = 1;
+    if (!c) {
+        clockTicket_ = 0;
+        clock_.reset();
+        return;
+    }
+    if (clockTicket_ != 0 && clock_.lock() == c) return;
+    if (removed_) return;
+    auto self = std::dynamic_pointer_cast<Sprite>(weak_from_this().lock());
+    if (!self) return;  // not owned by a shared pointer: nothing could tick it safely
+    clockTicket_ = nextTicket++;
+    clock_ = c;
+    c->joinInternal(self, clockTicket_);
+}
+
+void Sprite::stepFrameInternal() {
     if (removed_ || !playing_) return;
+    auto keep = weak_from_this().lock();
+    acc_ = 0;
+    if (frame_ >= numFrames()) {
+        frame_ = 1;
+        emit(SpritePhase::Loop);
+    } else {
+        ++frame_;
+        emit(SpritePhase::Next);
+    }
+}
+
+void Sprite::advanceFrame() {
+    if (removed_ || !playing_ || clockTicket_ != 0) return;
     auto keep = weak_from_this().lock();
     acc_ += timeScale;
     // A little slack so that three steps of 1/3 still make one frame.

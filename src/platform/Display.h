@@ -17,9 +17,11 @@ class Group;
 class ImageSheet;
 class Sprite;
 class Mask;
+class StepClock;
 using ObjectPtr = std::shared_ptr<DisplayObject>;
 using GroupPtr = std::shared_ptr<Group>;
 using SpritePtr = std::shared_ptr<Sprite>;
+using StepClockPtr = std::shared_ptr<StepClock>;
 
 struct Point {
     double x = 0, y = 0;
@@ -236,7 +238,8 @@ struct Sequence {
 };
 
 // Plays one sequence at a time, one sheet frame per display frame at time
-// scale 1, looping until paused or given another sequence.
+// scale 1, looping until paused or given another sequence. A sprite given a
+// step clock leaves the display loop: only that clock's ticks advance it.
 class Sprite : public DisplayObject {
 public:
     Sprite(std::shared_ptr<ImageSheet> sheet, std::vector<Sequence> seqs);
@@ -255,6 +258,13 @@ public:
     int addSpriteListener(SpriteListener l);
     bool removeSpriteListener(int id);
 
+    // Null puts the sprite back on the display clock. Joining a clock puts
+    // the sprite last in that clock's order; giving it the clock it is on
+    // already changes nothing. A sprite whose clock was dropped stands still.
+    void setClock(const StepClockPtr& clock);
+    bool onStepClock() const { return clockTicket_ != 0; }
+    StepClockPtr clock() const { return clock_.lock(); }
+
     const std::shared_ptr<ImageSheet>& sheet() const { return sheet_; }
     const std::vector<Sequence>& sequences() const { return seqs_; }
 
@@ -264,6 +274,9 @@ public:
 
     // Advances by time scale; called by the runtime once per display frame.
     void advanceFrame();
+    // Internal: one sheet frame on a step clock's tick, time scale ignored.
+    void stepFrameInternal();
+    unsigned long clockTicketInternal() const { return clockTicket_; }
 
 private:
     void emit(SpritePhase ph);
@@ -281,6 +294,10 @@ private:
     int nextSpriteListener_ = 1;
     // Generation of the runtime's sprite registry this sprite is listed in.
     unsigned registeredIn_ = 0;
+    // 0 on the display clock; else the ticket of its joining the clock, so
+    // an entry a clock kept from an earlier stay can't advance it twice.
+    unsigned long clockTicket_ = 0;
+    std::weak_ptr<StepClock> clock_;
 };
 
 // A grey-level picture: white lets touches and pixels through, black not.

@@ -69,6 +69,22 @@ void dropTextures(SDL_Renderer* r);
 bool renderToPng(const std::string& path);
 
 // ---- runtime (Runtime.cpp) ----
+// One transition, on the display clock or on a step clock. The runtime
+// lists every one (handles and cancelling work alike); a step clock also
+// lists its own and is the only one to advance them.
+struct TransitionState {
+    int id = 0;
+    std::weak_ptr<DisplayObject> obj;
+    const DisplayObject* raw = nullptr;
+    Tween tw;
+    double startTime = 0;  // ms of its clock
+    bool started = false, done = false;
+    bool onStepClock = false;
+    double sx = 0, sy = 0, sxs = 1, sys = 1, srot = 0, salpha = 1;
+};
+// Brings the transition to time now of its clock; ends it (calling back)
+// when its time is up, or silently when its object went away.
+void advanceTransition(TransitionState& tr, double now);
 unsigned spriteRegistryGeneration();
 void setMousePosition(double x, double y);
 void registerSprite(const std::shared_ptr<Sprite>& s);

@@ -11,6 +11,7 @@
 
 #include "Audio.h"
 #include "Internal.h"
+#include "StepClock.h"
 #include "System.h"
 
 namespace plat {
@@ -62,15 +63,7 @@ struct Timer {
     double due() const { return start + (count + 1) * delay; }
 };
 
-struct Transition {
-    int id = 0;
-    std::weak_ptr<DisplayObject> obj;
-    const DisplayObject* raw = nullptr;
-    Tween tw;
-    double startTime = 0;
-    bool started = false, done = false;
-    double sx = 0, sy = 0, sxs = 1, sys = 1, srot = 0, salpha = 1;
-};
+using Transition = detail::TransitionState;
 
 struct RuntimeState {
     bool inited = false;
@@ -151,39 +144,8 @@ void stepTransitions() {
     size_t n = s.transitions.size();
     for (size_t i = 0; i < n && i < s.transitions.size(); ++i) {
         auto tr = s.transitions[i];
-        if (tr->done) continue;
-        auto o = tr->obj.lock();
-        if (!o || o->removed()) {
-            tr->done = true;  // the object went away: end without a word
-            continue;
-        }
-        if (s.now + kEps < tr->startTime) continue;
-        if (!tr->started) {
-            tr->started = true;
-            tr->sx = o->x;
-            tr->sy = o->y;
-            tr->sxs = o->xScale;
-            tr->sys = o->yScale;
-            tr->srot = o->rotation;
-            tr->salpha = o->alpha;
-        }
-        double p = tr->tw.time > 0 ? (s.now - tr->startTime) / tr->tw.time : 1.0;
-        if (p >= 1 - kEps) p = 1;
-        p = std::clamp(p, 0.0, 1.0);
-        double e = p >= 1 ? 1.0 : p <= 0 ? 0.0 : ease(tr->tw.easing, p);
-        auto lerp = [p, e](double a, double b) { return p >= 1 ? b : a + (b - a) * e; };
-        const Tween& t = tr->tw;
-        if (t.x) o->x = lerp(tr->sx, *t.x);
-        if (t.y) o->y = lerp(tr->sy, *t.y);
-        if (t.xScale) o->xScale = lerp(tr->sxs, *t.xScale);
-        if (t.yScale) o->yScale = lerp(tr->sys, *t.yScale);
-        if (t.rotation) o->rotation = lerp(tr->srot, *t.rotation);
-        if (t.alpha) o->alpha = lerp(tr->salpha, *t.alpha);
-        if (p >= 1) {
-            tr->done = true;
-            auto cb = tr->tw.onComplete;
-            if (cb) cb();
-        }
+        if (tr->done || tr->onStepClock) continue;
+        detail::advanceTransition(*tr, s.now);
     }
     auto& v = s.transitions;
     v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<Transition>& t) { return t->done; }), v.end());
@@ -337,8 +299,8 @@ double ease(Easing e, double t) {
     return t;
 }
 
-TransitionHandle transitionTo(const ObjectPtr& obj, Tween t) {
-    if (!obj || obj->removed()) return TransitionHandle();
+namespace {
+std::shared_ptr<Transition> makeTransition(const ObjectPtr& obj, Tween t, double now) {
     auto& s = rt();
     auto tr = std::make_shared<Transition>();
     tr->id = s.nextTransitionId++;
@@ -346,9 +308,24 @@ TransitionHandle transitionTo(const ObjectPtr& obj, Tween t) {
     tr->raw = obj.get();
     if (!std::isfinite(t.time) || t.time < 0) t.time = 0;
     if (!std::isfinite(t.delay) || t.delay < 0) t.delay = 0;
-    tr->startTime = s.now + t.delay;
+    tr->startTime = now + t.delay;
     tr->tw = std::move(t);
     s.transitions.push_back(tr);
+    return tr;
+}
+}  // namespace
+
+TransitionHandle transitionTo(const ObjectPtr& obj, Tween t) {
+    if (!obj || obj->removed()) return TransitionHandle();
+    return TransitionHandle(makeTransition(obj, std::move(t), rt().now)->id);
+}
+
+TransitionHandle transitionTo(const ObjectPtr& obj, Tween t, const StepClockPtr& clock) {
+    if (!clock) return transitionTo(obj, std::move(t));
+    if (!obj || obj->removed()) return TransitionHandle();
+    auto tr = makeTransition(obj, std::move(t), clock->nowMsInternal());
+    tr->onStepClock = true;
+    clock->joinInternal(tr);
     return TransitionHandle(tr->id);
 }
 
@@ -625,6 +602,42 @@ bool isHeadless() { return rt().headless; }
 bool screenshot(const std::string& path) { return detail::renderToPng(path); }
 
 namespace detail {
+
+void advanceTransition(TransitionState& t, double now) {
+    if (t.done) return;
+    auto o = t.obj.lock();
+    if (!o || o->removed()) {
+        t.done = true;  // the object went away: end without a word
+        return;
+    }
+    if (now + kEps < t.startTime) return;
+    if (!t.started) {
+        t.started = true;
+        t.sx = o->x;
+        t.sy = o->y;
+        t.sxs = o->xScale;
+        t.sys = o->yScale;
+        t.srot = o->rotation;
+        t.salpha = o->alpha;
+    }
+    double p = t.tw.time > 0 ? (now - t.startTime) / t.tw.time : 1.0;
+    if (p >= 1 - kEps) p = 1;
+    p = std::clamp(p, 0.0, 1.0);
+    double e = p >= 1 ? 1.0 : p <= 0 ? 0.0 : ease(t.tw.easing, p);
+    auto lerp = [p, e](double a, double b) { return p >= 1 ? b : a + (b - a) * e; };
+    const Tween& w = t.tw;
+    if (w.x) o->x = lerp(t.sx, *w.x);
+    if (w.y) o->y = lerp(t.sy, *w.y);
+    if (w.xScale) o->xScale = lerp(t.sxs, *w.xScale);
+    if (w.yScale) o->yScale = lerp(t.sys, *w.yScale);
+    if (w.rotation) o->rotation = lerp(t.srot, *w.rotation);
+    if (w.alpha) o->alpha = lerp(t.salpha, *w.alpha);
+    if (p >= 1) {
+        t.done = true;
+        auto cb = t.tw.onComplete;
+        if (cb) cb();
+    }
+}
 
 unsigned spriteRegistryGeneration() { return rt().spriteGen; }
 

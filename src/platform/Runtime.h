@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Display.h"
+#include "StepClock.h"
 
 namespace plat {
 
@@ -70,6 +71,10 @@ private:
 };
 // The transition holds its object weakly: a removed object ends it silently.
 TransitionHandle transitionTo(const ObjectPtr& obj, Tween t);
+// Timed on a step clock: each tick of the clock advances it by 1000/30 ms of
+// its time and delay; the display loop leaves it alone. Null: the display
+// clock. Handles, cancelling and transitionActive work as for the others.
+TransitionHandle transitionTo(const ObjectPtr& obj, Tween t, const StepClockPtr& clock);
 void cancelTransition(TransitionHandle h);
 void cancelTransitionsOf(const DisplayObject* obj);
 bool transitionActive(TransitionHandle h);

@@ -1,0 +1,60 @@
+// A clock that ticks only when its owner says so. The battle advances its
+// sprites and its step-timed transitions on one of these inside each game
+// step, so an animation keeps the same pace against the game logic at
+// normal speed and at fast-forward, and a paused battle freezes them all.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Display.h"
+
+namespace plat {
+
+namespace detail {
+struct TransitionState;
+}
+
+class StepClock : public std::enable_shared_from_this<StepClock> {
+public:
+    StepClock() = default;
+    StepClock(const StepClock&) = delete;
+    StepClock& operator=(const StepClock&) = delete;
+    // Its transitions end without calling back; its sprites stand still
+    // until given another clock (or null, the display clock).
+    ~StepClock();
+
+    // One tick: every playing on-stage sprite of the clock advances exactly
+    // one sheet frame, whatever its time scale, and fires its "sprite"
+    // events now, in the order the sprites joined; then every transition of
+    // the clock advances by one display frame's worth (1000/30 ms) of its
+    // tween time. Sprites and transitions that join during a tick start on
+    // the next one. A tick asked for from inside a tick is refused (logged).
+    void step();
+
+    // Ticks so far.
+    long long steps() const { return steps_; }
+    // Sprites and transitions the clock still lists (some may be finished
+    // or removed and wait to be let go at the end of the next tick).
+    size_t spriteCount() const { return sprites_.size(); }
+    size_t transitionCount() const { return transitions_.size(); }
+
+    // Internal: Sprite::setClock and transitionTo hand their objects here.
+    void joinInternal(const std::shared_ptr<Sprite>& sprite, unsigned long ticket);
+    void joinInternal(const std::shared_ptr<detail::TransitionState>& transition);
+    double nowMsInternal() const;
+
+private:
+    struct SpriteEntry {
+        std::weak_ptr<Sprite> sprite;
+        unsigned long ticket;
+    };
+    std::vector<SpriteEntry> sprites_;
+    std::vector<std::shared_ptr<detail::TransitionState>> transitions_;
+    long long steps_ = 0;
+    bool stepping_ = false;
+};
+
+StepClockPtr makeStepClock();
+
+}  // namespace plat
