@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/ManData.h"
 #include "core/Config.h"
 #include "core/DataCheck.h"
 #include "core/StartUp.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     if (o.validate) {
         std::vector<std::string> problems;
         DataCheck::validateAll(problems);
+        for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";
