@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppScreens.h"
+#include "combat/ManData.h"
 #include "core/Config.h"
 #include "core/DataCheck.h"
 #include "core/StartUp.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     if (o.validate) {
         std::vector<std::string> problems;
         DataCheck::validateAll(problems);
+        for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";

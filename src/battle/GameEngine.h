@@ -24,6 +24,7 @@
 #include "combat/Projectile.h"
 #include "combat/Tower.h"
 #include "core/HpOut.h"
+#include "core/MedalManager.h"
 #include "core/MenuManager.h"
 #include "platform/Display.h"
 
@@ -75,6 +76,8 @@ struct Battle {
     int money = 0;
     bool generationPause = false;
 
+    // Set by towers, units, traps, the grave and heroes; read by the win panel.
+    MedalManager::LevelFlags medalFlags;
     Rng rng;
 };
 

@@ -1,5 +1,11 @@
-// Stand-in bodies until the unit's concerns land in their own files.
+// The unit's module part: its shared lists and numbers, the record access
+// and the damage arithmetic every caller shares.
 #include "combat/GameUnit.h"
+
+#include <cmath>
+
+#include "combat/GameUnitInternal.h"
+#include "core/SoundManager.h"
 
 const std::vector<int> GameUnit::IMBA_UNITS_ARRAY = {133, 79, 80, 100, 114, 63, 58, 59, 60, 61, 64, 65, 66};
 const std::vector<int> GameUnit::notLifeUnitsArray = {33, 34, 64, 58, 59, 60, 70, 90, 92, 93, 115, 107};
@@ -8,61 +14,23 @@ const std::vector<int> GameUnit::ANIMAL_PASIV_SPELL_UNITS_ARRAY = {71, 72, 73, 7
 double GameUnit::SPIKE_DEMAGE = GameUnit::SPIKE_DEMAGE_CONST;
 double GameUnit::ANGRY_DEMAGE = GameUnit::ANGRY_DEMAGE_CONST;
 double GameUnit::ARCHERS_FISS_DIST = 30;
+GameUnit::Hooks GameUnit::hooks;
 
 GameUnitPtr GameUnit::create() { return std::make_shared<GameUnit>(); }
 const ManData& GameUnit::getManData(int t) { return ManDataStore::get(t); }
 int GameUnit::getManCost(int t) { return static_cast<int>(ManDataStore::get(t).cost); }
-bool GameUnit::isLifeUnit(int) { return true; }
-void GameUnit::playMeeleSound() {}
-void GameUnit::stopMeeleSound() {}
+bool GameUnit::isLifeUnit(int t) { return !UnitTypes::has(notLifeUnitsArray, t); }
 
-void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, int unitTeam, bool bot,
-                       UnitPoint random) {
-    type = unitType;
-    pointToGo = path;
-    currentPoint = startPoint;
-    team = unitTeam;
-    isBot = bot;
-    randomPoint = random;
-    const ManData& d = ManDataStore::get(unitType);
-    hp = maxHp = d.maxHp;
-    coinsCount = d.coinsCount;
-    if (!path.empty()) {
-        size_t i = static_cast<size_t>(startPoint) >= 1 ? static_cast<size_t>(startPoint) - 1 : 0;
-        if (i >= path.size()) i = path.size() - 1;
-        x = path[i].x * (bot ? 1.28 : 1) + random.x;
-        y = path[i].y * (bot ? 1.28 : 1) + random.y;
-    }
+int GameUnit::getPlusDemage(double d) { return static_cast<int>(std::floor(d * 1.5)); }
+int GameUnit::getMinusDemage(double d) { return static_cast<int>(std::floor(d / 1.5)); }
+int GameUnit::getArmorBonus(double d, double a) { return static_cast<int>(std::floor(d - 0.05 * a * d)); }
+
+void GameUnit::playMeeleSound() { SoundManager::playLoopSound("sndFight"); }
+void GameUnit::stopMeeleSound() {
+    if (!GameEngine::isPlayMeeleSound()) SoundManager::stopLoopSound("sndFight");
 }
-void GameUnit::doSome() {}
-void GameUnit::deleteIt() {
-    isDead = true;
-    isCanDelete = true;
+
+void GameUnit::setDopDemageTotarget(const GameUnitWeak& target, double demage, int armorKind) {
+    auto t = target.lock();
+    if (unit_detail::alive(t)) t->haveDemage(demage, armorKind);
 }
-void GameUnit::haveDemage(double, int, int) {}
-void GameUnit::death(int, int) {}
-void GameUnit::addHp(double, bool) {}
-void GameUnit::stun(int, bool, int) {}
-void GameUnit::setFire(double, int, int) {}
-void GameUnit::setPoison(double, int, int) {}
-void GameUnit::slaw(double, int) {}
-void GameUnit::setFear(int) {}
-void GameUnit::setSleep(int) {}
-void GameUnit::setUnAll() {}
-void GameUnit::eventManClick() {}
-bool GameUnit::isPlayMeeleSound() const { return false; }
-void GameUnit::moveTo(double, double, bool, bool) {}
-void GameUnit::attackTarget(const GameUnitPtr&) {}
-void GameUnit::goStay() {}
-void GameUnit::goWayPoints(int) {}
-UnitPoint GameUnit::getNextPosition(int) const { return {x, y}; }
-EffectSpritePtr GameUnit::addEffect(double, double, const std::string&, bool) { return nullptr; }
-void GameUnit::removeEffect(const std::string&) {}
-void GameUnit::setSelected() {}
-void GameUnit::setUnSelected() {}
-void GameUnit::sayText(const std::string&) {}
-GameUnitPtr GameUnit::createSomeFriends(int, int, bool, const std::string&) { return nullptr; }
-void GameUnit::changeChildrensParent(const GameUnitPtr&) {}
-void GameUnit::castMagic(double, double, int) {}
-int GameUnit::getDemage(int) { return 0; }
-void GameUnit::addDemage(double) {}

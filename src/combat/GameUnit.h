@@ -15,8 +15,10 @@
 // GameUnitDeath.cpp and GameUnitSummons.cpp.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/ManData.h"
@@ -140,7 +142,8 @@ public:
     void addHp(double amount, bool showEffect = true);
     void stun(int steps, bool flag = false, int stunKind = 2);
     void setFire(double demage, int interval, int ticks = 999999);
-    void setPoison(double demage, int steps, int interval);
+    // Poison of demage every `steps` game steps, `interval` times.
+    void setPoison(double demage, int steps, int interval = 999999);
     void slaw(double factor, int steps);
     void setFear(int steps);
     void setSleep(int steps);
@@ -185,4 +188,171 @@ public:
     int stayTimer = 0, regenTimer = 0;
     UnitPath wayBackPoints;
     bool isPotionUsed = false;
+
+    // ---- further module values --------------------------------------------
+    // Status icon sheets.
+    static inline const std::string AURA_RED = "manEffects/mcAuraRed", AURA_STAR = "manEffects/mcAuraStar",
+                                    MAN_FIRE_ANIMATION = "manEffects/mcFireManAnimation",
+                                    MAN_POISON_ANIMATION = "manEffects/PoisonAnimation",
+                                    MAN_SLOW_ANIMATION = "manEffects/SlowAnimation",
+                                    MAN_ICE_ANIMATION = "manEffects/StunAnimation3",
+                                    MAN_STUN_TREE_ANIMATION = "manEffects/StunAnimation2",
+                                    MAN_STUN_ELECTRIC_ANIMATION = "casts/ElectricEffect",
+                                    MAN_STUN_ANIMATION = "manEffects/StunAnimation1",
+                                    HYPNOS = "manEffects/HypnoseAnimation",
+                                    SLEEP_ANIMATION = "manEffects/SleepAnimation",
+                                    MAN_PARASITE_ANIMATION = "manEffects/hero2/ParasiteAnimation",
+                                    MAN_BOMB_ANIMATION = "manEffects/hero2/PoisonBombAnimation";
+    static constexpr int RESPAWN_DELAY = 300;
+    static int getPlusDemage(double d);
+    static int getMinusDemage(double d);
+    static int getArmorBonus(double d, double armorPoints);
+    static void setDopDemageTotarget(const GameUnitWeak& target, double demage, int armorKind);
+
+    // What the unit needs of the heroes, the level and the help pages that no
+    // shared face offers: their owners set these, tests fake them. An unset
+    // hook reads as "nothing there".
+    struct Hooks {
+        std::function<void(const GameUnitPtr&)> eventHeroDie, eventHpChanged, castEffect;
+        std::function<int(int magicType)> magicPower;  // learned level of a hero magic
+        // {passive magicType, learned level} of the hero whose body type it is.
+        std::function<std::vector<std::pair<int, int>>(int unitType)> pasivSkills;
+        std::function<GameUnitPtr()> firstHeroBody;
+        // Way points back to the start of the nearest road (line 0) or of road
+        // `line`, from (x, y), in screen units, ending with the start twice.
+        std::function<UnitPath(double x, double y, int line)> wayBack;
+        std::function<GameUnitPtr()> gateForLevel;
+        std::function<void()> addScenarioMonsters;
+        std::function<void(int id)> showHelp;
+        std::function<void(double score)> setScore;
+        // The boss casts of the hero subsystem (133, 134, 136), the triple
+        // shot of type 124 and the hero passives after a melee hit.
+        std::function<void(const GameUnitPtr& unit)> bossCast, tripleShot;
+        std::function<void(const GameUnitPtr& unit, int passive, int level)> pasivHit;
+        std::function<void(double x, double y)> iceBallTrap;
+    };
+    static Hooks hooks;
+
+    // ---- the rest of the unit's operations, by concern ---------------------
+    // set-up and display
+    void loadTypeSettings(int unitType);
+    void loadGuy();
+    void loadSkin(int anim);
+    void tryToAttack();
+    void rotateToTarget();
+    void showHp(bool withCircle = false);
+    void hideHp();
+    void eventHpHided();
+    void showCircle();
+    void hideCircle();
+    // targeting and movement
+    void findTargets(double radius, bool enemies = true);
+    void sortTargets();
+    GameUnitPtr findFirsForMele();
+    void findTargetForMele(bool enemies = true);
+    bool isEnemyAway();
+    bool isOnMeleAttackRange();
+    void waitForAttack(const GameUnitPtr& attacker);
+    void attackMe(const GameUnitPtr& attacker);
+    void freeForAttack();
+    void freeFromTarget();
+    int findClosedPoint(double px, double py) const;
+    bool findFriendToEat();
+    void removeTargetsFromArray(int unitType);
+    void findSprutEat();
+    void heelAround();
+    void tryToHeel();
+    void doRegenTimer();
+    bool doStayTimer();
+    void doMoveTo(double toX, double toY);
+    void friendNeedHelp(double toX, double toY);
+    // status
+    void spellSpell(int period);
+    void spellMagicSpell();
+    void invis(int steps);
+    void testSpike();
+    void setSpike(bool on);
+    void setAngry(bool on);
+    bool getSpike() const { return isSpike; }
+    void setUnFire();
+    void setUnPoison();
+    void setUnSlow();
+    void setAnimationSpeed(double factor);
+    void setUnStun();
+    bool setHypnosis(int steps, int newTeam);
+    void eventHypEnd();
+    void setUnHypnosed();
+    void eventSleepEnd();
+    void setUnSleep();
+    void eventFearEnds();
+    // step and attack cycle
+    void doTimers();
+    void doAttack();
+    void eventSprite(const plat::SpriteEvent& event);
+    void run();
+    void copyMansPosition(const GameUnitPtr& other);
+    void rotateUnit(int sign = 1);
+    void freeBot();
+    // attacks
+    void timeToDoAttck();
+    int getMinDemage(int kind = -1);
+    int getMaxDemage(int kind = -1);
+    double getSkillCoef() const;
+    // death
+    void createDeathMan();
+    void infectUnit(int unitType, int infTeam, bool bot, int lifeTime, int count, double demage);
+    void eventAddBlood();
+    void removeAllEffects();
+    // summons and speech
+    void removeChildrens();
+    void friendIsDead(const GameUnitPtr& child);
+    void friendParentIsDead();
+    void saySomeText();
+    void eventSayTextHide();
+
+    // ---- further state -------------------------------------------------------
+    std::vector<EffectSpritePtr> effects;
+    bool isSelfSpell = false;
+    int selfSpellTimer = 0, selfSpellPeriod = 0;
+    int invisTimer = 0;
+    bool isSpike = false, isAngry = false;
+    double fireDemage = 0;
+    int fireTimer = 0, firePeriod = 0, fireTicks = 0;
+    bool isPoisoned = false;
+    double poisonDemage = 0;
+    int poisonTimer = 0, poisonPeriod = 0, poisonTicks = 0;
+    bool isSlowed = false;
+    int slowTimer = 0;
+    double stunTimer = 0;
+    // Hypnosis and fear are kept apart; the speed is always worked out from
+    // baseSpeed, so neither can leave the other's change behind.
+    bool isFeared = false;
+    double baseSpeed = 1;
+    double speedBeforeHypnosis = 0;
+    GameTimerPtr hypnosisTimer, sleepTimer, fearTimer;
+    struct Infection {
+        bool isInfected = false;
+        int infectedType = 0, team = 0;
+        bool isBot = false;
+        int infLifeTime = 0, infCount = 0;
+        double infDemageCount = 0;
+        bool isHeelSelf = false;
+    } infection;
+    // A child's comeback: {countdown, type, arrival effect}.
+    struct FriendRespawn {
+        int i = 0;
+        int type = 0;
+        std::string effect;
+    };
+    std::vector<FriendRespawn> friendRespawns;
+    std::string effect;  // arrival effect of a summoned child, kept for its comeback
+    plat::GroupPtr speechBubble;
+    GameTimerPtr speechTimer;
+    int bossTextIndex = 1;
+    double attackClock = 0;  // cooldown progress; attackTimer is its whole part
+    bool hitDone = false;    // the current attack animation has struck
+    int attackListener = 0, deathListener = 0, teleportListener = 0;
+    int hpHideTimer = 0;
+    bool hpFading = false;
+    bool isSelectedTint = false;
 };

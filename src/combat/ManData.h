@@ -44,6 +44,21 @@ struct ManData {
 
 namespace ManDataStore {
 
+// Unit types are numbered 1 to LAST_TYPE.
+constexpr int LAST_TYPE = 137;
+// The path of a type's record under the asset root: "data/units/Man<type>.json".
+std::string recordPath(int type);
+// Reads and checks one record text. On failure answers false with every
+// problem in problems, each naming the file and the field.
+bool parseRecord(const std::string& text, const std::string& fileLabel, int type, ManData& out,
+                 std::vector<std::string>& problems);
+// The checks a record must pass beyond its own form: what the battle asks
+// of its type (animations, attack times, hit frames, prices, coins).
+void checkRecord(const ManData& r, const std::string& fileLabel, std::vector<std::string>& problems);
+// Installs the unit sheets' animation ranges from the records
+// (UnitsLoader::setAnimArrayProvider).
+void installAnimArrayProvider();
+
 // The record of a type, loaded on first use. A type without a readable
 // record is logged once and answered with an empty record (type 0 fields),
 // so a broken data file never takes a battle down; --validate-data reports it.

@@ -289,28 +289,53 @@ void paintProjectile(Canvas& c, const Sheet& s, int pos, int w, int h, bool down
 }
 
 void paintUnit(Canvas& c, const Sheet& s, int pos, int w, int h) {
-    const RGBA col = sheetColour(s);
+    RGBA col = sheetColour(s);
+    const bool boss = s.art.value("boss", false);
+    if (boss) {
+        col = RGBA{150, 30, 160, 255};
+        c.fillRect(0, 0, w, h, RGBA{90, 0, 0, 90});
+        c.strokeRect(0, 0, w, h, std::max(2, w / 25), RGBA{255, 40, 40, 255});
+    }
     const int head = std::max(2, std::min(w, h) / 7);
     const int sway = static_cast<int>(std::sin(pos * 0.7) * w / 10);
     c.fillCircle(w / 2 + sway / 2, head + 1, head, col);
+    if (boss)  // a crown over the head
+        c.fillTriangle(w / 2 - head, 2, w / 2 + head, 2, w / 2, head + 2, RGBA{255, 215, 0, 255});
     c.line(w / 2 + sway / 2, 2 * head, w / 2, h * 2 / 3, std::max(2, w / 10), col);
     c.line(w / 2, h * 2 / 3, w / 4 + sway, h - 3, std::max(2, w / 12), col);
     c.line(w / 2, h * 2 / 3, w * 3 / 4 - sway, h - 3, std::max(2, w / 12), col);
     c.line(w / 2, h / 2 - h / 8, w / 6 - sway, h / 2, std::max(2, w / 14), col);
     c.line(w / 2, h / 2 - h / 8, w * 5 / 6 + sway, h / 2 - h / 5, std::max(2, w / 14), col);
     footLine(c, w, h);
+    // Facing: the picture faces right; the arrow says so when mirrored.
+    c.fillTriangle(w - 3, h / 2, w - 3 - std::max(3, w / 10), h / 2 - std::max(3, w / 14), w - 3 - std::max(3, w / 10),
+                   h / 2 + std::max(3, w / 14), RGBA{255, 255, 255, 230});
     std::string word = artString(s, "label");
+    int inAnim = pos;
+    bool hit = false;
     if (auto a = s.art.find("anims"); a != s.art.end() && a->is_array())
         for (size_t k = 0; k < a->size(); ++k) {
             const auto& r = (*a)[k];
-            if (r.is_array() && r.size() == 2 && pos >= r[0].get<int>() && pos < r[0].get<int>() + r[1].get<int>())
+            if (r.is_array() && r.size() == 2 && pos >= r[0].get<int>() && pos < r[0].get<int>() + r[1].get<int>()) {
                 word = "move" + std::to_string(k + 1);
+                inAnim = pos - r[0].get<int>() + 1;
+                if (auto hits = s.art.find("hits"); hits != s.art.end() && hits->is_array() && k < hits->size())
+                    hit = (*hits)[k].is_number_integer() && (*hits)[k].get<int>() == inAnim;
+            }
         }
-    frameNumber(c, pos, w / 2, h / 3, fontSizeFor(w, h, 0.22), w - 4);
+    if (hit) c.strokeRect(1, 1, w - 2, h - 2, std::max(3, w / 16), RGBA{255, 30, 30, 255});
+    const std::string unitNo = artString(s, "unit");
+    if (!unitNo.empty() && w >= 40) {
+        const int size = fontSizeFor(w, h, 0.16);
+        c.fillRect(2, 2, w - 4, size + 2, RGBA{0, 0, 0, 150});
+        c.text("#" + unitNo, w / 2, 3 + size / 2, size, boss ? RGBA{255, 215, 0, 255} : kWhite, "DigitalStrip", w - 6);
+    }
+    frameNumber(c, inAnim, w / 2, h / 3 + h / 12, fontSizeFor(w, h, 0.22), w - 4);
     if (!word.empty() && w >= 40) {
         const int size = fontSizeFor(w, h, 0.16);
         c.fillRect(2, h - 6 - size, w - 4, size + 2, RGBA{0, 0, 0, 150});
-        c.text(word, w / 2, h - 5 - size / 2, size, kWhite, "DigitalStrip", w - 6);
+        c.text(hit ? word + " HIT" : word, w / 2, h - 5 - size / 2, size, hit ? RGBA{255, 80, 80, 255} : kWhite,
+               "DigitalStrip", w - 6);
     }
 }
 

@@ -7,6 +7,10 @@
 //   tv_sheetgen --out ASSETS --unit TYPE --frames N [--cell WxH] [--anims S:L,S:L,...]
 //       a unit sheet images/units/unit<TYPE>.png and unit<TYPE>.json of N
 //       frames, labelled by animation when the ranges are given.
+//   tv_sheetgen --out ASSETS --units DIR [--jobs N]
+//       a unit sheet for every unit-type record DIR/Man<TYPE>.json, cut by
+//       its animations, each frame showing the type, animation, frame and
+//       hit frame; big types drawn big, bosses unmistakable.
 //
 // The output depends on the catalogue alone, so two runs write the same bytes.
 #include <algorithm>
@@ -188,6 +192,64 @@ Sheet unitSheet(const std::string& type, int frames, int cw, int ch, const std::
     return s;
 }
 
+// The unit sheets of every record in a folder of unit-type records.
+bool unitSheetsFromRecords(const fs::path& dir, std::vector<Sheet>& sheets, std::string& err) {
+    static const std::vector<int> bosses = {65, 66, 75, 79, 80, 100, 114, 133, 134, 135, 136};
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".json" && e.path().filename().string().rfind("Man", 0) == 0) files.push_back(e.path());
+    if (ec) {
+        err = dir.string() + ": " + ec.message();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        const std::string type = f.stem().string().substr(3);
+        std::ifstream in(f);
+        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.contains("animArray") || !doc["animArray"].is_array()) {
+            err = f.string() + ": animArray: unreadable";
+            return false;
+        }
+        std::vector<SheetCatalogue::Range> anims;
+        int frames = 1;
+        for (const auto& a : doc["animArray"]) {
+            SheetCatalogue::Range r;
+            r.start = a.value("start", 1);
+            r.length = a.value("length", 1);
+            if (r.start < 1 || r.length < 1 || r.last() > 1000) {
+                err = f.string() + ": animArray: a range lies outside 1..1000";
+                return false;
+            }
+            frames = std::max(frames, r.last());
+            anims.push_back(r);
+        }
+        const double width = doc.value("unitWidth", 20.0);
+        const int tn = std::atoi(type.c_str());
+        const bool boss = std::find(bosses.begin(), bosses.end(), tn) != bosses.end();
+        const int cell = boss ? 180 : width >= 26 ? 140 : 100;
+        Sheet s = unitSheet(type, frames, cell, cell, anims);
+        nlohmann::json hits = nlohmann::json::array();
+        const int tta = doc.value("timeToAttack", 0);
+        for (size_t k = 0; k < anims.size(); ++k) {
+            int h = 0;
+            if (k >= 3) {
+                h = tta;
+                if (doc.contains("timeToAttackArray") && doc["timeToAttackArray"].is_array() &&
+                    doc["timeToAttackArray"].size() > k - 3)
+                    h = doc["timeToAttackArray"][k - 3].get<int>();
+            }
+            hits.push_back(h);
+        }
+        s.art["hits"] = hits;
+        s.art["unit"] = type;
+        s.art["boss"] = boss;
+        sheets.push_back(std::move(s));
+    }
+    return true;
+}
+
 int usage(const std::string& why) {
     std::cerr << "tv_sheetgen: " << why << "\n"
               << "usage: tv_sheetgen --catalogue DIR --out ASSETS [--jobs N] [--only NAME] [--quiet]\n"
@@ -234,7 +296,7 @@ std::vector<std::string> runJobs(const std::vector<std::function<bool(std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string catalogueDir, outDir, only, unitType;
+    std::string catalogueDir, outDir, only, unitType, unitsDir;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int unitFrames = 0, cellW = 100, cellH = 100;
     bool quiet = false;
@@ -260,6 +322,8 @@ int main(int argc, char** argv) {
         } else if (a == "--unit") {
             int type = 0;
             if (!value(unitType) || !parseInt(unitType, type, 1, 100000)) return usage("--unit needs a unit type number");
+        } else if (a == "--units") {
+            if (!value(unitsDir)) return usage("--units needs a folder of unit records");
         } else if (a == "--frames") {
             if (!value(v) || !parseInt(v, unitFrames, 1, 1000)) return usage("--frames needs a number from 1 to 1000");
         } else if (a == "--cell") {
@@ -302,6 +366,28 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+
+    if (!unitsDir.empty()) {
+        std::vector<Sheet> sheets;
+        std::string err;
+        if (!unitSheetsFromRecords(unitsDir, sheets, err)) {
+            std::cerr << "tv_sheetgen: " << err << "\n";
+            return 1;
+        }
+        std::vector<std::function<bool(std::string&)>> work;
+        for (const Sheet& s : sheets) {
+            const fs::path base = out / "images" / "units" / ("unit" + s.name.substr(std::string("units/unit").size()));
+            work.push_back([&s, base](std::string& e) { return makeSheet(s, base.string() + ".png", base.string() + ".json", e); });
+        }
+        int failed = 0;
+        for (const auto& e : runJobs(work, jobs))
+            if (!e.empty()) {
+                std::cerr << "tv_sheetgen: " << e << "\n";
+                ++failed;
+            }
+        if (!quiet) std::printf("tv_sheetgen: %zu unit sheets\n", sheets.size());
+        return failed ? 1 : 0;
     }
 
     if (catalogueDir.empty()) return usage("--catalogue is required");

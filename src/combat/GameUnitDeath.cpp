@@ -1,0 +1,222 @@
+// A unit's death and what hangs on it (tower, hero, level events, gold,
+// coins, score, kill word, medals, the end of a boss fight, the sound), its
+// body or burst, its blood, and its removal from the battle.
+#include <algorithm>
+#include <cmath>
+
+#include "combat/GameUnitInternal.h"
+#include "combat/Tower.h"
+#include "core/HpCounter.h"
+#include "core/MedalManager.h"
+#include "core/SoundManager.h"
+#include "core/Utils.h"
+
+using namespace unit_detail;
+
+namespace {
+
+std::string killWord(int armorKind, int subKind) {
+    switch (armorKind) {
+        case GameUnit::ARMOR_LIGHT:
+            return subKind == GameUnit::DEMAGE_SUB_TYPE_ARROW ? "texts/TextArrow" : "texts/TextBang";
+        case GameUnit::ARMOR_HARD:
+            return subKind == GameUnit::DEMAGE_SUB_TYPE_NINJA_HIT ? "texts/TextNinja" : "texts/TextSword";
+        case GameUnit::ARMOR_MAGIC:
+            if (subKind == GameUnit::DEMAGE_SUB_TYPE_ANTIMAG_HIT) return "texts/TextAntimage";
+            if (subKind == GameUnit::DEMAGE_SUB_TYPE_FLASH_LIGHT) return "texts/TextElectric";
+            return "texts/TextMage";
+        default:
+            if (subKind == GameUnit::DEMAGE_SUB_TYPE_FIRE) return "texts/TextFire";
+            if (subKind == GameUnit::DEMAGE_SUB_TYPE_POISON) return "texts/TextPoison";
+            if (subKind == GameUnit::DEMAGE_SUB_TYPE_EAT) return "texts/TextEat";
+            return "texts/TextBang";
+    }
+}
+
+int typeMedal(int type) {
+    switch (type) {
+        case 75: return 7;
+        case 63: return 38;
+        case 65: return 21;
+        case 66: return 22;
+        case 100: return 23;
+        case 114: return 24;
+        case 79: return 25;
+        case 80: return 26;
+        case 133: return 47;
+        case 32: return 64;
+        default: return 0;
+    }
+}
+
+void deathSound(int type) {
+    static const std::vector<int> silent = {32, 34, 61, 63, 68, 69, 71, 72, 73, 75, 95, 96, 97, 98, 115};
+    if (UnitTypes::has(silent, type)) return;
+    if (type == 30 || type == 31 || type == 55 || type == 56) return SoundManager::playSound("sndDeathFly");
+    if (type >= 58 && type <= 60) return SoundManager::playSound("sndTotemFall");
+    if (type == 29 || type == 35 || type == 57 || type == 65 || type == 66) return SoundManager::playSound("sndDeathOgr");
+    if (type == 64) return SoundManager::playSound("sndDeathGate");
+    if (!paused()) SoundManager::playSound("sndDeath" + std::to_string(Utils::looksInt(1, 6)));
+}
+
+}  // namespace
+
+// Runs once: a unit already dying or removed has had its death, so coins,
+// gold, score, medals and level events are never counted twice.
+void GameUnit::death(int armorKind, int subKind) {
+    if (isDead || isCanDelete) return;
+    auto self = shared_from_this();
+    auto& g = GameData::get();
+    setUnAll();
+    if (auto t = parentTower.lock()) t->youWariorDied(self);
+    if (isHero && hooks.eventHeroDie) hooks.eventHeroDie(self);
+    if (type >= 58 && type <= 60 && g.CurrentLevel == 11) {
+        GameEngine::unlockTower(26);
+        if (hooks.showHelp) hooks.showHelp(26);
+    }
+    if (type == 63 && team == TEAM_SCENARIO) GameEngine::createTower(620 * S, 145 * S, 4);
+    if (type == 64 && hooks.addScenarioMonsters) hooks.addScenarioMonsters();
+    if (type == 105 || type == 106) GameEngine::eventMonsterPass(coinsCount);
+    if (goldCount > 0) {
+        GameEngine::createHpOut(x, y + hartPoint.y, std::to_string(goldCount) + " Gold", "", {255, 213, 0});
+        GameEngine::addGold(goldCount);
+    }
+    if (isBot || team == TEAM_LEVEL) {
+        for (int i = 0; i < coinsCount; ++i) GameEngine::createMonet(x, y);
+        if (g.CurrentLevel > GameData::kSurvivalLevelBase) {
+            g.score += coinsCount * 10;
+            if (hooks.setScore) hooks.setScore(g.score);
+        }
+    }
+    const bool eaten = subKind == DEMAGE_SUB_TYPE_EAT;
+    if (!eaten) {
+        if (type >= 16 && type <= 18) GameEngine::bigBum(x, y, 40, col(demageArray, 3), armorType, false, team);
+        createDeathMan();
+    } else {
+        isDead = true;  // eaten: gone at once, without a body
+    }
+    // Only a bot rises again, and only once.
+    if (type == 46 && isBot && rng().uniform() > 0.5 && magicUseCount < 1) {
+        const UnitPath road = pointToGo;
+        const int t = type, tm = team;
+        const double at = std::floor(currentPoint);
+        const UnitPoint off = randomPoint;
+        GameTimersManager::addTimer(50, [road, t, tm, at, off] {
+            if (auto u = GameEngine::createMan(road, t, at, tm, true, off)) u->magicUseCount = 1;
+        });
+    }
+    EffectsEngine::createEffect(x, y - 2 * radius - 2, killWord(armorKind, subKind), {}, {}, {}, effectsLayer());
+    if (type == 90 || type == 105 || type == 64) {
+        GameEngine::current().medalFlags.isEntDie = true;
+    }
+    if (team != TEAM_PLAYER) {
+        for (int m : {1, 2, 29, 30}) MedalManager::addOne(m);
+        if (const int m = typeMedal(type)) MedalManager::addOne(m);
+    }
+    if (UnitTypes::has(UnitTypes::bossTypes, type)) {
+        if (g.CurrentLevel < GameData::kSurvivalLevelBase) {
+            GameEngine::current().isLastWaveEnded = true;
+            GameEngine::bigBum(400, 300, 800, 10000, 0, false, TEAM_PLAYER);
+        } else {
+            SoundManager::playMusic(SoundManager::GAME_MUSIC);
+        }
+    }
+    if (!eaten) deathSound(type);
+    if (eaten) deleteIt();
+}
+
+void GameUnit::createDeathMan() {
+    auto self = shared_from_this();
+    GameEngine::eventManDie(self);
+    if (infection.isInfected) {
+        isDead = true;
+        for (int i = 0; i < infection.infCount; ++i) {
+            const UnitPoint off{randomPoint.x + std::round((0.5 - rng().uniform()) * 34),
+                                randomPoint.y + std::round((0.5 - rng().uniform()) * 34)};
+            if (auto u = GameEngine::createManInPos(x, y, infection.infectedType, infection.team, off)) {
+                u->callTime = infection.infLifeTime;
+                u->goWayPoints();
+            }
+        }
+        if (infection.infDemageCount > 0) {
+            removeEffect(MAN_BOMB_ANIMATION);
+            GameEngine::bigBum(x, y, 75, infection.infDemageCount, 0, false, TEAM_PLAYER);
+            EffectsEngine::createEffect(x, y, "manEffects/hero2/ToxicBang", {}, {}, {}, unitsLayer());
+        } else {
+            removeEffect(MAN_PARASITE_ANIMATION);
+            GameEngine::bigBum(x, y, 50, 100, 0, false, TEAM_PLAYER);
+            GameEngine::setSlow(x, y, 50, 3, 150, false, TEAM_PLAYER);
+        }
+        EffectsEngine::createEffect(x, y, "manEffects/hero2/PoisonBrutalDeath", {}, {}, {}, unitsLayer());
+        SoundManager::playSound("sndBrutalDeath");
+        deleteIt();
+        return;
+    }
+    isAttacking = false;
+    loadSkin(ANIM_DEATH);
+    isDead = true;
+    removeAllEffects();
+    if (!isFlying && isLifeUnit(type)) {
+        GameUnitWeak weak = self;
+        GameTimersManager::addTimer(20, [weak] {
+            if (auto u = weak.lock()) u->eventAddBlood();
+        });
+    }
+}
+
+void GameUnit::eventAddBlood() {
+    EffectsEngine::createEffect(x, y, "effects/DeathBlood" + std::to_string(Utils::looksInt(1, 3)), {},
+                                static_cast<double>(leftOrRight), {}, backLayer());
+}
+
+void GameUnit::infectUnit(int unitType, int infTeam, bool bot, int lifeTime, int count, double demage) {
+    if (infection.isInfected || isDead) return;
+    infection.isInfected = true;
+    infection.infectedType = unitType;
+    infection.team = infTeam;
+    infection.isBot = bot;
+    infection.infLifeTime = lifeTime;
+    infection.infCount = count;
+    infection.infDemageCount = demage;
+    addEffect(hartPoint.x, hartPoint.y - radius - 10, demage > 0 ? MAN_BOMB_ANIMATION : MAN_PARASITE_ANIMATION);
+}
+
+void GameUnit::removeAllEffects() {
+    for (auto& e : effects)
+        if (e) EffectsEngine::removeAnimation(e);
+    effects.clear();
+}
+
+void GameUnit::deleteIt() {
+    if (isCanDelete) return;
+    auto self = shared_from_this();
+    isCanDelete = true;  // first, so nothing below comes back into the unit
+    removeAllEffects();
+    if (speechBubble) speechBubble->removeSelf();
+    speechBubble.reset();
+    GameTimersManager::removeTimer(speechTimer);
+    GameTimersManager::removeTimer(hypnosisTimer);
+    GameTimersManager::removeTimer(sleepTimer);
+    GameTimersManager::removeTimer(fearTimer);
+    freeFromTarget();
+    hideCircle();
+    removeChildrens();
+    if (auto p = friendParent.lock()) p->friendIsDead(self);
+    friendParent.reset();
+    if (guySprite) {
+        for (int* id : {&attackListener, &deathListener, &teleportListener}) {
+            if (*id) guySprite->removeSpriteListener(*id);
+            *id = 0;
+        }
+        EffectsEngine::removeAnimation(guySprite);
+        guySprite.reset();
+    }
+    if (hpCounter) hpCounter->clearIt();
+    hpCounter.reset();
+    if (mcGuyContainer) mcGuyContainer->removeSelf();
+    mcGuyContainer.reset();
+    parentTower.reset();
+    isDead = true;
+    currentTarget.reset();
+    lastTarget.reset();
+}

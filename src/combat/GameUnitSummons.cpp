@@ -1,0 +1,92 @@
+// Summoned children and their comebacks, the hand-over of children to a new
+// body, the egg of type 31, and speech bubbles.
+#include <algorithm>
+
+#include "combat/GameUnitInternal.h"
+#include "core/GameConstants.h"
+
+using namespace unit_detail;
+
+GameUnitPtr GameUnit::createSomeFriends(int unitType, int lifetime, bool recreated, const std::string& fx) {
+    if (isCanDelete) return nullptr;
+    const UnitPoint p{x + rng().range(-40, 40), y + rng().range(-40, 40)};
+    auto child = GameEngine::createMan({p}, unitType, 1, team, false);
+    if (!child) return nullptr;
+    child->friendParent = weak_from_this();
+    child->callTime = lifetime;
+    child->isRestartable = recreated;
+    child->effect = fx;
+    friendChildsArray.push_back(child);
+    if (!fx.empty()) EffectsEngine::createEffect(p.x, p.y + child->hartPoint.y, fx);
+    return child;
+}
+
+void GameUnit::friendIsDead(const GameUnitPtr& child) {
+    auto it = std::find(friendChildsArray.begin(), friendChildsArray.end(), child);
+    if (it == friendChildsArray.end()) return;
+    friendChildsArray.erase(it);
+    if (child->isRestartable && !isCanDelete) friendRespawns.push_back({RESPAWN_DELAY, child->type, child->effect});
+}
+
+void GameUnit::friendParentIsDead() {
+    friendParent.reset();
+    death(0, 0);
+}
+
+void GameUnit::removeChildrens() {
+    while (!friendChildsArray.empty()) {
+        auto c = friendChildsArray.back();
+        friendChildsArray.pop_back();
+        if (c) c->friendParentIsDead();
+    }
+}
+
+// The old body keeps nothing, so deleting it afterwards takes no child with it.
+void GameUnit::changeChildrensParent(const GameUnitPtr& newParent) {
+    if (!newParent || newParent.get() == this) return;
+    for (size_t i = friendChildsArray.size(); i-- > 0;) {
+        auto c = friendChildsArray[i];
+        if (!c) continue;
+        c->friendParent = newParent;
+        newParent->friendChildsArray.push_back(c);
+    }
+    friendChildsArray.clear();
+    for (size_t i = friendRespawns.size(); i-- > 0;) newParent->friendRespawns.push_back(friendRespawns[i]);
+    friendRespawns.clear();
+}
+
+void GameUnit::saySomeText() {
+    const auto& all = GameConstants::texts().BossTexts;
+    int key = type;
+    if (type != 79 && type != 100 && type != 114 && type != 133) key = 79;
+    auto it = all.find(key);
+    if (it == all.end() || it->second.empty()) return;
+    const auto& lines = it->second;
+    if (bossTextIndex < 1 || bossTextIndex > static_cast<int>(lines.size())) bossTextIndex = 1;
+    sayText(lines[static_cast<size_t>(bossTextIndex - 1)]);
+    bossTextIndex = bossTextIndex % static_cast<int>(lines.size()) + 1;
+}
+
+// A plain bubble of our own until the battle's text command object is there.
+void GameUnit::sayText(const std::string& text) {
+    if (speechBubble || !mcGuyContainer || isCanDelete) return;
+    speechBubble = plat::newGroup(mcGuyContainer.get());
+    speechBubble->x = hartPoint.x;
+    speechBubble->y = hartPoint.y - radius - 5;
+    speechBubble->xScale = mcGuyContainer->xScale;
+    auto t = plat::newText(speechBubble.get(), text, 0, 0, "Comic Sans MS", 14);
+    t->color = {0, 0, 0, 1};
+    auto back = plat::newRect(speechBubble.get(), 0, 0, t->width() + 12, t->height() + 8);
+    back->fill = {1, 1, 1, 0.9};
+    back->toBack();
+    GameUnitWeak self = weak_from_this();
+    speechTimer = GameTimersManager::addTimer(90, [self] {
+        if (auto u = self.lock()) u->eventSayTextHide();
+    });
+}
+
+void GameUnit::eventSayTextHide() {
+    if (speechBubble) speechBubble->removeSelf();
+    speechBubble.reset();
+    speechTimer.reset();
+}
