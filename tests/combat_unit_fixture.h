@@ -48,10 +48,10 @@ protected:
         return p;
     }
     GameUnitPtr bot(int type, double at = 1, int team = TEAM_ENEMY) {
-        return GameEngine::createMan(road(), type, at, team, true, {1e-9, 0});
+        return GameEngine::createMan(road(), type, at, team, true, UnitPoint{0, 0});
     }
     GameUnitPtr freeUnit(int type, double px, double py, int team = TEAM_PLAYER) {
-        return GameEngine::createManInPos(px, py, type, team, {1e-9, 0});
+        return GameEngine::createManInPos(px, py, type, team, UnitPoint{0, 0});
     }
     // Game steps of the units and the timers, the sprites advancing once a step.
     void steps(int n) {

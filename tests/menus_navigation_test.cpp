@@ -34,7 +34,10 @@
 #include "headless_fixture.h"
 #include "menus/ComixMenu.h"
 #include "menus/CreditsMenu.h"
+#include "battle/GameEngine.h"
+#include "battle/LevelData.h"
 #include "menus/PlaceholderMenu.h"
+#include "menus/ResultPanels.h"
 #include "menus/SaveSystem.h"
 #include "menus/Screens.h"
 #include "menus/StartMenu.h"
@@ -594,6 +597,9 @@ TEST_F(StartTest, WindowButtonsSoundSwitchesCreditsAndOneLeavePerShowing) {
 }
 
 TEST_F(StartTest, ComicsLeadIntoTheBattleAndAfterTheVictoryToTheMap) {
+    fs::create_directories(tempDir() / "assets/data/levels");
+    fs::copy_file(std::string(TV_ASSET_DIR) + "/data/levels/Level1.json", tempDir() / "assets/data/levels/Level1.json");
+    LevelData::reset();
     start();
     GameData::get().CurrentLevel = 1;
     StartMenu::remove();  // as if the map had sent us on
@@ -610,9 +616,14 @@ TEST_F(StartTest, ComicsLeadIntoTheBattleAndAfterTheVictoryToTheMap) {
     EXPECT_EQ(MenuManager::currentScreen(), Screens::kGameEngine);
     EXPECT_EQ(SoundManager::currentMusic(), SoundManager::GAME_MUSIC);
 
+    // Win the battle: the last wave is out and no enemy is left.
+    GameEngine::current().isLastWaveEnded = true;
+    plat::runFrames(130);
+    ASSERT_EQ(ResultPanels::shownTitle(), "Victory");
+    LevelData::reset();
     GameData::get().CurrentLevel = 24;
-    const plat::Point win = PlaceholderMenu::buttonPosition(0);
-    tap(win.x, win.y);
+    const plat::Point next = ResultPanels::buttonPosition(1);
+    tap(next.x, next.y);
     settle();
     ASSERT_EQ(MenuManager::currentScreen(), Screens::kComixMenu);
     EXPECT_EQ(ComixMenu::picture()->path, "images/comix/Comix24_end.jpg");

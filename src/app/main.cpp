@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "app/AppScreens.h"
+#include "battle/GameEngine.h"
+#include "battle/PanelHooks.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
+#include "core/GameData.h"
 #include "core/DataCheck.h"
 #include "core/StartUp.h"
 #include "platform/Runtime.h"
@@ -26,7 +29,8 @@ constexpr int kUsageError = 2;
 const char* const kUsage =
     "usage: thornvale [--save-dir DIR] [--seed S]\n"
     "       thornvale --headless --frames N [--input FILE] [--screenshot FILE.png] [--seed S] [--save-dir DIR]\n"
-    "       thornvale --validate-data";
+    "       thornvale --validate-data\n"
+    "       thornvale --simulate LEVEL [--mode 1|2|3] [--strategy none] [--seed S]";
 
 struct Options {
     bool headless = false;
@@ -35,6 +39,9 @@ struct Options {
     std::string input, screenshot, saveDir;
     bool haveSeed = false;
     unsigned long long seed = 0;
+    int simulate = 0;  // level, 0 when not simulating
+    int mode = 1;
+    std::string strategy = "none";
 };
 
 int fail(const std::string& msg) {
@@ -83,6 +90,21 @@ std::string parseArgs(int argc, char** argv, Options& o) {
             o.haveSeed = true;
         } else if (a == "--save-dir") {
             if (!(err = value(i, a, o.saveDir)).empty()) return err;
+        } else if (a == "--simulate") {
+            if (!(err = value(i, a, v)).empty()) return err;
+            unsigned long long n = 0;
+            if (!parseUnsigned(v, n) || n < 1 || (n > 29 && (n < 101 || n > 129)))
+                return "--simulate wants a level 1..29 or a survival id 101..129, got '" + v + "'";
+            o.simulate = static_cast<int>(n);
+        } else if (a == "--mode") {
+            if (!(err = value(i, a, v)).empty()) return err;
+            if (v != "1" && v != "2" && v != "3") return "--mode wants 1, 2 or 3, got '" + v + "'";
+            o.mode = v[0] - '0';
+        } else if (a == "--strategy") {
+            if (!(err = value(i, a, o.strategy)).empty()) return err;
+            if (o.strategy != "none" && o.strategy != "reference")
+                return "--strategy wants none or reference, got '" + o.strategy + "'";
+            if (o.strategy == "reference") return "--strategy reference is not available yet";
         } else if (a == "--help" || a == "-h") {
             return "help";
         } else {
@@ -91,6 +113,9 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     }
     if (o.validate && (o.headless || o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
         return "--validate-data takes no other flags";
+    if (o.simulate && (o.headless || o.validate || o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
+        return "--simulate takes only --mode, --strategy, --seed and --save-dir";
+    if (!o.simulate && (o.mode != 1 || o.strategy != "none")) return "--mode and --strategy need --simulate";
     if (o.headless && o.frames < 0) return "--headless needs --frames N";
     if (!o.headless && (o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
         return "--frames, --input and --screenshot need --headless";
@@ -103,6 +128,42 @@ std::string exeDir() {
     if (n <= 0) return ".";
     buf[n] = 0;
     return std::filesystem::path(buf).parent_path().string();
+}
+
+// One battle without a window, as fast as it runs; no defence is built, the
+// waves come by their countdown. One JSON line of its result.
+int simulate(const Options& o) {
+    plat::RunConfig rc;
+    rc.headless = true;
+    std::string err;
+    if (!plat::init(rc, err)) return fail(err);
+    GameData& gd = GameData::get();
+    gd.CurrentLevel = o.simulate;
+    gd.gameMode = o.mode;
+    bool left = false;
+    PanelHooks::Panels p;
+    auto leave = [&](const PanelHooks::Answer& a) {
+        left = true;
+        a("quit");
+    };
+    p.win = [&](const plat::GroupPtr&, int, int, const PanelHooks::Answer& a) { leave(a); };
+    p.lose = p.survival = p.pause = [&](const plat::GroupPtr&, const PanelHooks::Answer& a) { leave(a); };
+    PanelHooks::install(p);
+    GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
+    if (!GameEngine::active() || GameEngine::current().isPause) {
+        plat::shutdown();
+        return fail("level " + std::to_string(o.simulate) + " can't be played (see the log)");
+    }
+    GameEngine::startNextWave();
+    constexpr long long kStepLimit = 2000000;
+    while (!left && GameEngine::current().stepCount < kStepLimit) GameEngine::eventEnterFrame();
+    const GameEngine::Outcome r = GameEngine::outcome();
+    std::cout << "{\"level\": " << o.simulate << ", \"mode\": " << o.mode << ", \"finished\": "
+              << (left ? "true" : "false") << ", \"won\": " << (r.won ? "true" : "false") << ", \"lives\": " << r.lives
+              << ", \"money\": " << r.money << ", \"waves\": " << r.wave << ", \"steps\": " << r.steps << "}\n";
+    GameEngine::remove();
+    plat::shutdown();
+    return 0;
 }
 
 }  // namespace
@@ -138,6 +199,7 @@ int main(int argc, char** argv) {
         plat::storage::setDocumentsDir(o.saveDir);
     }
     if (o.haveSeed) Config::setSeed(o.seed);
+    if (o.simulate) return simulate(o);
 
     plat::RunConfig rc;
     rc.headless = o.headless;

@@ -1,108 +1,60 @@
-// Stand-in bodies until the battle engine lands: a battle that holds its
-// lists and state and does nothing else.
+// The battle value, its logic generator and the small shared operations.
+// The rest of the battle is split by concern: GameEngineScene.cpp (start,
+// teardown, tap), GameEngineLoop.cpp (frames, steps, speed, pause),
+// GameEngineWaves.cpp (waves, lives, money, gold, deaths), GameEngineArea.cpp
+// (area effects, queries, factories) and GameEngineEnd.cpp (end of battle).
 #include "battle/GameEngine.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "battle/GameEngineInternal.h"
 #include "core/GameData.h"
 
 namespace GameEngine {
-namespace {
+
+namespace detail {
 Battle& battleValue() {
     static Battle b;
     return b;
 }
-bool g_active = false;
-}  // namespace
+bool& activeFlag() {
+    static bool a = false;
+    return a;
+}
+}  // namespace detail
 
 double Rng::uniform() { return std::generate_canonical<double, 53>(eng_); }
 int Rng::range(int lo, int hi) {
     if (hi <= lo) return lo;
-    return lo + static_cast<int>(uniform() * (hi - lo + 1));
+    const int span = hi - lo + 1;
+    return lo + std::min(span - 1, static_cast<int>(uniform() * span));
 }
 
 double DEMAGE_RANGE() { return 15 * GameData::SCALE_CONST; }
-Battle& current() { return battleValue(); }
-bool active() { return g_active; }
+Battle& current() { return detail::battleValue(); }
+bool active() { return detail::activeFlag(); }
 
-void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn&) {
-    battleValue() = Battle{};
-    battleValue().stage = parent;
-    g_active = true;
-}
-void remove() {
-    battleValue() = Battle{};
-    g_active = false;
-}
-MenuManager::ScreenModule module() {
-    return {[](const plat::GroupPtr& p, const MenuManager::BackFn& b, const MenuManager::ScreenExtra&) { showMenu(p, b); },
-            [] { remove(); }};
+void unlockTower(int unitType) {
+    auto& locked = current().LockedTowersArray;
+    auto it = std::find(locked.begin(), locked.end(), unitType);
+    if (it != locked.end()) locked.erase(it);
 }
 
-void pauseGame(bool paused) { current().isPause = paused; }
-void setSpeed(int s) { current().speedConst = s; }
-void startNextWave() {}
-void eventMonsterPass(int lives) { current().monstersLeft = std::max(0, current().monstersLeft - lives); }
-void addMoney(double n) { current().money = std::max(0, current().money + static_cast<int>(n)); }
-void createMonet(double, double, int) {}
-void addGold(int) {}
-void eventManDie(const GameUnitPtr&) {}
-void createSkeletomWhithAnim(int, int, const std::string&, int, const UnitPath&, double, double, int, int,
-                             UnitPoint, int, bool, int, std::optional<SpawnRecord>) {}
+double normRotation(double a) {
+    if (!std::isfinite(a)) return 0;
+    // As if 360 were added or taken off one turn at a time: 720 stops at 360.
+    if (a > 360) a -= 360 * std::ceil((a - 360) / 360);
+    if (a < 0) a += 360 * std::ceil(-a / 360);
+    return std::clamp(a, 0.0, 360.0);
+}
 
-GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int team, bool isBot,
-                      UnitPoint randomPoint) {
-    if (unitType < 1) return nullptr;
-    auto u = GameUnit::create();
-    u->initMan(unitType, road, startPoint, team, isBot, randomPoint);
-    current().manArray.push_back(u);
-    return u;
-}
-GameUnitPtr createManInPos(double x, double y, int unitType, int team, UnitPoint randomPoint) {
-    return createMan({{x, y}}, unitType, 1, team, false, randomPoint);
-}
-TowerPtr createTower(double x, double y, int kind) {
-    auto t = Tower::create();
-    t->setParams(kind, x, y);
-    current().towerArray.push_back(t);
-    return t;
-}
-HpOutPtr createHpOut(double, double, const std::string&, const std::string&, const std::vector<double>&) {
-    return nullptr;
-}
-void fireBallFall(double, double, double, double, double, double, int, int, const plat::GroupPtr&, int, int) {}
-void createRocket(double, double, double, double, int, const GameUnitPtr&, double, double, double, int, int) {}
-void addTrap(const TrapEntryPtr& trap) { current().trapsArray.push_back(trap); }
+void animateMoneys() {}
 
-bool bigBum(double, double, double, double, int, bool, int) { return false; }
-void setStun(double, double, double, int, bool, int, int) {}
-void setPoison(double, double, double, double, bool, int) {}
-void setSlow(double, double, double, double, int, bool, int) {}
-void setFire(double, double, double, double, bool, int) {}
-void setFear(double, double, double, int, bool, int) {}
-void setSleep(double, double, double, int, bool, int) {}
-bool heelSomeOne(double, double, double, double, int, bool, bool, bool) { return false; }
-bool isNeedHeel(double, double, double, int) { return false; }
-bool testDistToUnitType(double, double, double, int, int) { return false; }
-bool setDemage(double, int, double, double, int, int) { return false; }
-void setEffectMultiLight(double, double, int, double, int) {}
-void setEffectsElectric(double, double, double, double) {}
-
-std::vector<GameUnitPtr> getUnits(double, double, double, int, bool) { return {}; }
-GameUnitPtr getUnitInPos(double, double, double, int, bool) { return nullptr; }
-GameUnitPtr getUnitInCube(double, double, int, bool) { return nullptr; }
-GameUnitPtr findFirstTarget(double, double, int) { return nullptr; }
-bool isInCube(double x, double y, double cx, double cy, double hw, double hh) {
-    return std::abs(x - cx) < hw && std::abs(y - cy) < hh;
+std::vector<GameUnitPtr> concat(const std::vector<GameUnitPtr>& a, const std::vector<GameUnitPtr>& b) {
+    std::vector<GameUnitPtr> out(a);
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
 }
-double dist2(double x1, double y1, double x2, double y2) {
-    double dx = x1 - x2, dy = 1.33 * (y1 - y2);
-    return dx * dx + dy * dy;
-}
-bool isPlayMeeleSound() { return false; }
-bool isEnemyHere() { return false; }
-void unlockTower(int) {}
-double normRotation(double a) { return a; }
 
 }  // namespace GameEngine

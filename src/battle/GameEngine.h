@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/LevelData.h"
 #include "battle/TrapEntry.h"
 #include "combat/GameUnit.h"
 #include "combat/Projectile.h"
@@ -27,6 +28,8 @@
 #include "core/MedalManager.h"
 #include "core/MenuManager.h"
 #include "platform/Display.h"
+
+class UnitsInfoWindow;
 
 namespace GameEngine {
 
@@ -79,9 +82,34 @@ struct Battle {
     // Set by towers, units, traps, the grave and heroes; read by the win panel.
     MedalManager::LevelFlags medalFlags;
     Rng rng;
+
+    // ---- private to the battle's own files -----------------------------------
+    MenuManager::BackFn onExit;  // used once, then forgotten
+    int level = 1;               // CurrentLevel at the start
+    int waveStartTimer = 1800;
+    struct GoldCarrier {
+        int type = 0, count = 0, rand = 0;
+    } goldCarrier;
+    int goldCarrierCount = 0;
+    bool endHandled = false;
+    int frameListener = 0;
+    int tapListener = 0;
+    plat::GroupPtr tapTarget;
+    std::shared_ptr<UnitsInfoWindow> unitsInfoWindow;
+    long long stepCount = 0;  // game steps run by this battle
+    std::vector<int> LockedTowersArray;  // tower unit types not yet offered on this level
+};
+
+// Result of a battle as the command line and the balance check read it.
+struct Outcome {
+    bool over = false, won = false;
+    int lives = 0, money = 0, wave = 0;
+    long long steps = 0;
 };
 
 inline const std::vector<int> survivalLevels = {10, 16, 101};
+// The trap kind of the necro totem (the traps answer it from getType).
+inline constexpr int TRAP_TYPE_NIKRO = 3;
 double DEMAGE_RANGE();  // 15 x SCALE_CONST
 
 // The running battle. Only valid between showMenu and remove (and in tests
@@ -94,9 +122,43 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit);
 void remove();
 MenuManager::ScreenModule module();
 
+// ---- scene -----------------------------------------------------------------
+void loadLevel();
+void createLevelTowers();
+void unLoadLevel();
+void startGameFromWave(int wave);
+// The battlefield tap, in world coordinates; only Ended counts.
+void eventUnitClick(const plat::TouchEvent& ev);
+
 // ---- loop, speed and pause ---------------------------------------------------
+// The per-frame callback: speedConst game steps unless paused; no step runs
+// once a step has paused or ended the battle.
+void eventEnterFrame();
+// One game step in its fixed order.
+void doGameStep();
 void pauseGame(bool paused);
 void setSpeed(int speedConst);
+void depthSort(const plat::GroupPtr& group);
+
+// ---- waves (private to the battle, public for tests) ----------------------
+void generateMans();
+int enemyCountNum(int level, int wave, int line);
+int enemyByNumber(int level, int wave, int n, int line);
+Battle::GoldCarrier getEvilOne(int level, int wave);
+void addBonusMonets();
+void tAddBonusMoney();
+void checkNicromantTotem(double x, double y, int facing, int unitType);
+int earlyCallStreak();
+void setEarlyCallStreak(int n);  // tests
+
+// ---- end of battle -----------------------------------------------------------
+void testGameOwer();
+void tEvenEndPausePast();
+void showFireWorks();
+bool isAllTowersFull();
+void showPauseMenu();
+void eventWinLoseMenuClosed(const std::string& word);
+Outcome outcome();
 
 // ---- waves, lives and money ------------------------------------------------
 void startNextWave();
@@ -111,8 +173,9 @@ void createSkeletomWhithAnim(int unitType, int effectSteps, const std::string& e
                              std::optional<SpawnRecord> spawn = std::nullopt);
 
 // ---- factories -------------------------------------------------------------
+// Without a random point the unit draws its own; createManInPos gives (0, 0).
 GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int team, bool isBot,
-                      UnitPoint randomPoint = {});
+                      std::optional<UnitPoint> randomPoint = std::nullopt);
 GameUnitPtr createManInPos(double x, double y, int unitType, int team, UnitPoint randomPoint = {});
 TowerPtr createTower(double x, double y, int kind = 1);
 HpOutPtr createHpOut(double x, double y, const std::string& value, const std::string& iconSheet = "",
@@ -154,6 +217,9 @@ bool isEnemyHere();
 
 // ---- small operations ----------------------------------------------------------
 void unlockTower(int unitType);
+// Into 0..360 (both ends kept); NaN and infinities answer 0.
 double normRotation(double angle);
+void animateMoneys();
+std::vector<GameUnitPtr> concat(const std::vector<GameUnitPtr>& a, const std::vector<GameUnitPtr>& b);
 
 }  // namespace GameEngine

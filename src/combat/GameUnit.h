@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,8 +133,9 @@ public:
 
     // ---- operations other subsystems call ----------------------------------
     // The rest of the unit's operations are declared with their concern below.
+    // Without a random point one is drawn; a given one, (0, 0) included, is kept.
     void initMan(int unitType, const UnitPath& path, double startPoint = 1, int unitTeam = TEAM_ENEMY,
-                 bool bot = true, UnitPoint random = {});
+                 bool bot = true, std::optional<UnitPoint> random = std::nullopt);
     void doSome();
     // Removes the unit at once, without a death; harmless when repeated.
     void deleteIt();

@@ -12,15 +12,14 @@
 using namespace unit_detail;
 
 void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, int unitTeam, bool bot,
-                       UnitPoint random) {
+                       std::optional<UnitPoint> random) {
     team = unitTeam;
     trueTeam = unitTeam;
     isBot = bot;
     currentPoint = startPoint;
     type = unitType;
-    const bool noOffset = random.x == 0 && random.y == 0;
-    if (!noOffset) {
-        randomPoint = random;
+    if (random) {
+        randomPoint = *random;
     } else if (GameData::get().CurrentLevel == 23) {
         const int r = rng().range(-20, 20);
         randomPoint = {static_cast<double>(r), static_cast<double>(r)};

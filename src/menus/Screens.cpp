@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "battle/GameEngine.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
 #include "core/LoadSave.h"
 #include "menus/ComixMenu.h"
 #include "menus/CreditsMenu.h"
 #include "menus/PlaceholderMenu.h"
+#include "menus/ResultPanels.h"
 #include "menus/StartMenu.h"
 #include "platform/Runtime.h"
 
@@ -19,17 +21,6 @@ using Exit = PlaceholderMenu::Exit;
 namespace {
 
 int nextLevel() { return std::min(GameData::kLevels, GameData::get().getLevelsComplette() + 1); }
-
-// What the win panel will record; enough to walk the campaign road.
-void recordPlaceholderWin() {
-    GameData& gd = GameData::get();
-    const int level = gd.CurrentLevel;
-    if (level < 1 || level > GameData::kLevels) return;
-    gd.levelResult(level) = 3;
-    gd.levelMode(level) = gd.gameMode;
-    if (level < GameData::kLevels && gd.levelResult(level + 1) == GameData::LEVEL_LOCKED)
-        gd.levelResult(level + 1) = GameData::LEVEL_OPEN;
-}
 
 std::string yesNo(const MenuManager::ScreenExtra& extra) {
     const bool* b = std::get_if<bool>(&extra);
@@ -48,8 +39,8 @@ std::shared_ptr<PlaceholderMenu> mk(const std::string& name, const char* ownId, 
 }  // namespace
 
 const std::vector<std::string>& placeholderModules() {
-    static const std::vector<std::string> names = {kLevelsMenu, kGameEngine, kHeroRoom,  kGradeMenu,
-                                                   kShopMenu,   kBuyGoldMenu, kAwardsMenu, kHelpMenu};
+    static const std::vector<std::string> names = {kLevelsMenu, kHeroRoom,   kGradeMenu, kShopMenu,
+                                                   kBuyGoldMenu, kAwardsMenu, kHelpMenu};
     return names;
 }
 
@@ -75,23 +66,6 @@ std::shared_ptr<PlaceholderMenu> makePlaceholder(const std::string& name) {
                 return "slot " + std::to_string(LoadSave::currentSlot()) + " saved, levels complete " +
                        std::to_string(GameData::get().getLevelsComplette()) + ", next level " +
                        std::to_string(nextLevel()) + ", victory replay " + yesNo(extra);
-            });
-    }
-    if (name == kGameEngine) {
-        return mk(
-            name, GC::GAME_GAME, "battle",
-            std::vector<Exit>{
-                {"Win", GC::LEVELS_MENU_TRUE, false, recordPlaceholderWin},
-                {"Quit", GC::LEVELS_MENU, false, {}},
-                {"Restart", GC::GAME_GAME, false, {}},
-                {"Get items", GC::SHOP_MENU, false, {}},
-                {"Shop overlay", GC::SHOP_MENU, true, {}},
-            },
-            {},
-            [](const MenuManager::ScreenExtra&) {
-                const GameData& gd = GameData::get();
-                return "level " + std::to_string(gd.CurrentLevel) + ", mode " + std::to_string(gd.gameMode) +
-                       ", gold " + std::to_string(gd.goldPoints);
             });
     }
     if (name == kHeroRoom) return mk(name, GC::HERO_ROOM, "hero room", std::vector<Exit>{toMap});
@@ -122,6 +96,8 @@ std::map<std::string, MenuManager::ScreenModule> defaultModules() {
     m[kStartMenu] = StartMenu::module();
     m[kCreditsMenu] = CreditsMenu::module();
     m[kComixMenu] = ComixMenu::module();
+    m[kGameEngine] = GameEngine::module();
+    ResultPanels::install();
     for (const auto& name : placeholderModules()) m[name] = makePlaceholder(name)->module();
     return m;
 }

@@ -4,6 +4,8 @@
 //       every sheet of the catalogue in DIR (data/sheets): an atlas
 //       images/Effects/<SheetName>.png and its descriptor <SheetName>.json,
 //       and every plain image the catalogue lists, under ASSETS.
+//       With --levels DIR (data/levels), a level that has a level file gets
+//       its background and touch image drawn from it.
 //   tv_sheetgen --out ASSETS --unit TYPE --frames N [--cell WxH] [--anims S:L,S:L,...]
 //       a unit sheet images/units/unit<TYPE>.png and unit<TYPE>.json of N
 //       frames, labelled by animation when the ranges are given.
@@ -26,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "LevelArt.h"
 #include "Pack.h"
 #include "Paint.h"
 #include "core/SheetCatalogue.h"
@@ -158,9 +161,13 @@ bool makeSheet(const Sheet& s, const fs::path& pngPath, const fs::path& jsonPath
     return writeText(jsonPath, descriptorText(layout), err);
 }
 
-bool makeImage(const SheetCatalogue::Image& img, const fs::path& out, std::string& err) {
+bool makeImage(const SheetCatalogue::Image& img, const fs::path& out, const std::map<int, LevelFile>& levels,
+               std::string& err) {
     plat::Canvas c(img.width, img.height);
-    sheetgen::paintImage(c, img);
+    const auto level = levels.find(img.level);
+    if (level != levels.end() && img.kind == "level") sheetgen::paintLevelBack(c, img, level->second);
+    else if (level != levels.end() && img.kind == "touchMask") sheetgen::paintLevelTouch(c, level->second);
+    else sheetgen::paintImage(c, img);
     // A .jpg name gets PNG content: the image loader reads pictures by content.
     return writePng(c, out / img.path, err);
 }
@@ -252,8 +259,9 @@ bool unitSheetsFromRecords(const fs::path& dir, std::vector<Sheet>& sheets, std:
 
 int usage(const std::string& why) {
     std::cerr << "tv_sheetgen: " << why << "\n"
-              << "usage: tv_sheetgen --catalogue DIR --out ASSETS [--jobs N] [--only NAME] [--quiet]\n"
-              << "       tv_sheetgen --out ASSETS --unit TYPE --frames N [--cell WxH] [--anims S:L,...]\n";
+              << "usage: tv_sheetgen --catalogue DIR --out ASSETS [--levels DIR] [--jobs N] [--only NAME] [--quiet]\n"
+              << "       tv_sheetgen --out ASSETS --unit TYPE --frames N [--cell WxH] [--anims S:L,...]\n"
+              << "       tv_sheetgen --out ASSETS --units DIR [--jobs N]\n";
     return 2;
 }
 
@@ -296,7 +304,7 @@ std::vector<std::string> runJobs(const std::vector<std::function<bool(std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string catalogueDir, outDir, only, unitType, unitsDir;
+    std::string catalogueDir, outDir, only, unitType, unitsDir, levelsDir;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int unitFrames = 0, cellW = 100, cellH = 100;
     bool quiet = false;
@@ -311,6 +319,8 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--catalogue") {
             if (!value(catalogueDir)) return usage("--catalogue needs a folder");
+        } else if (a == "--levels") {
+            if (!value(levelsDir)) return usage("--levels needs a folder");
         } else if (a == "--out") {
             if (!value(outDir)) return usage("--out needs a folder");
         } else if (a == "--only") {
@@ -397,6 +407,11 @@ int main(int argc, char** argv) {
         std::cerr << "tv_sheetgen: " << err << "\n";
         return 1;
     }
+    std::map<int, LevelFile> levels;
+    if (!levelsDir.empty() && !sheetgen::loadLevels(levelsDir, levels, err)) {
+        std::cerr << "tv_sheetgen: " << err << "\n";
+        return 1;
+    }
     std::vector<std::function<bool(std::string&)>> work;
     int sheetCount = 0, imageCount = 0;
     for (const Sheet& s : cat.sheets) {
@@ -410,7 +425,7 @@ int main(int argc, char** argv) {
     for (const auto& img : cat.images) {
         if (!only.empty() && img.path != only) continue;
         ++imageCount;
-        work.push_back([&img, out](std::string& e) { return makeImage(img, out, e); });
+        work.push_back([&img, out, &levels](std::string& e) { return makeImage(img, out, levels, e); });
     }
     if (!only.empty() && work.empty()) return usage("nothing called " + only + " in the catalogue");
     const auto errors = runJobs(work, jobs);

@@ -1,0 +1,22 @@
+// Shared between the battle's own source files only.
+#pragma once
+
+#include "battle/GameEngine.h"
+
+namespace GameEngine::detail {
+
+Battle& battleValue();
+bool& activeFlag();
+
+// The level's wave table for the running battle; null when it has none.
+const WaveTable* waves();
+// A line of a wave, or null when the wave has no such line.
+const WaveLine* line(int level, int wave, int lineNo);
+// Gold of a campaign level's carriers, shared by its waves.
+double levelGold(int level);
+void showWinMenu();
+void showLoseMenu();
+// Leaves the battle to the screen id through onExit, once.
+void leaveTo(const std::string& screenId);
+
+}  // namespace GameEngine::detail

@@ -1,0 +1,102 @@
+// The per-frame callback and the game step, game speed and pause.
+#include <algorithm>
+
+#include "battle/GameEngine.h"
+#include "battle/GameEngineInternal.h"
+#include "battle/UnitsInfoWindow.h"
+#include "core/EffectsEngine.h"
+#include "core/GameTimersManager.h"
+#include "core/SoundManager.h"
+#include "battle/HeroService.h"
+
+namespace GameEngine {
+
+namespace {
+
+// Steps the entries of a list from the last to the first of the list as the
+// pass found it; an entry that reports itself finished leaves the list.
+template <class Ptr>
+void stepFinishing(std::vector<Ptr>& list) {
+    const std::vector<Ptr> snapshot = list;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        const Ptr& p = *it;
+        if (!p || !p->doSome()) continue;
+        auto at = std::find(list.begin(), list.end(), p);
+        if (at != list.end()) list.erase(at);
+    }
+}
+
+}  // namespace
+
+void eventEnterFrame() {
+    if (!active()) return;
+    Battle& b = current();
+    if (b.isPause) return;
+    if (b.unitsInfoWindow) b.unitsInfoWindow->update();
+    const int steps = b.speedConst;
+    for (int i = 0; i < steps; ++i) {
+        // A step that paused or ended the battle is the frame's last: nothing
+        // acts under a result panel or after the battlefield was cleared.
+        if (!active() || b.isPause) break;
+        doGameStep();
+    }
+    if (!active()) return;
+    depthSort(b.mcUnitsContainer);
+    testGameOwer();
+}
+
+void doGameStep() {
+    Battle& b = current();
+    if (!b.generationPause) generateMans();
+
+    const size_t n = b.manArray.size();
+    for (size_t i = 0; i < n && i < b.manArray.size(); ++i) {
+        GameUnitPtr u = b.manArray[i];
+        if (u) u->doSome();
+    }
+    for (size_t i = b.manArray.size(); i-- > 0;)
+        if (!b.manArray[i] || b.manArray[i]->isCanDelete) b.manArray.erase(b.manArray.begin() + static_cast<long>(i));
+
+    stepFinishing(b.fireballsArray);
+    stepFinishing(b.hpOutArray);
+    stepFinishing(b.trapsArray);
+    const std::vector<TowerPtr> towers = b.towerArray;
+    for (auto it = towers.rbegin(); it != towers.rend(); ++it)
+        if (*it) (*it)->doSome();
+    GameTimersManager::doStep();
+    HeroService::doSome();
+    ++b.stepCount;
+}
+
+void pauseGame(bool paused) {
+    Battle& b = current();
+    b.isPause = paused;
+    if (paused) {
+        SoundManager::pauseLoopSounds();
+        EffectsEngine::pauseAnimations(true);
+        HeroService::unselect();
+    } else {
+        SoundManager::resumeLoopSounds();
+        EffectsEngine::pauseAnimations(false);
+    }
+}
+
+void setSpeed(int s) {
+    const int speed = s == 3 ? 3 : 1;
+    current().speedConst = speed;
+    EffectsEngine::updateAnimationSpeed(speed);
+}
+
+void depthSort(const plat::GroupPtr& group) {
+    if (!group) return;
+    std::vector<plat::ObjectPtr> kids = group->children();
+    std::vector<plat::ObjectPtr> sorted = kids;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const plat::ObjectPtr& a, const plat::ObjectPtr& c) { return a->y < c->y; });
+    // Only the children from the first one out of place are re-stacked.
+    size_t first = 0;
+    while (first < kids.size() && kids[first] == sorted[first]) ++first;
+    for (size_t i = first; i < sorted.size(); ++i) group->insert(sorted[i]);
+}
+
+}  // namespace GameEngine

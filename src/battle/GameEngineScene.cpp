@@ -1,0 +1,265 @@
+// Start and teardown of a battle, its layers, and the battlefield tap.
+#include <chrono>
+
+#include "battle/FindBestUnits.h"
+#include "battle/GameEngine.h"
+#include "battle/GameEngineInternal.h"
+#include "battle/LevelLoader.h"
+#include "battle/TimeController.h"
+#include "battle/UnitsInfoWindow.h"
+#include "battle/Way.h"
+#include "core/Config.h"
+#include "core/EffectsEngine.h"
+#include "core/GameConstants.h"
+#include "core/GameData.h"
+#include "core/GameTimersManager.h"
+#include "core/MaskedBack.h"
+#include "core/MedalManager.h"
+#include "core/Observer.h"
+#include "core/SoundManager.h"
+#include "core/Utils.h"
+#include "core/multitouch.h"
+#include "battle/HeroService.h"
+#include "platform/Runtime.h"
+
+namespace GameEngine {
+
+namespace {
+
+plat::GroupPtr layer(const plat::GroupPtr& parent, const char* name, double x = 0, double y = 0) {
+    auto g = plat::newGroup(parent.get());
+    g->name = name;
+    g->x = x;
+    g->y = y;
+    return g;
+}
+
+std::uint64_t battleSeed() {
+    const unsigned long long s = Config::seed();
+    if (s != 0) return s;
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+void addListeners() {
+    Battle& b = current();
+    b.frameListener = plat::addFrameListener([] { eventEnterFrame(); });
+    if (auto top = multitouch::topObject()) {
+        b.tapTarget = top;
+        b.tapListener = top->addTouchListener([](const plat::TouchEvent& ev) {
+            eventUnitClick(ev);
+            return false;
+        });
+    }
+}
+
+void removeListeners() {
+    Battle& b = current();
+    if (b.frameListener) plat::removeFrameListener(b.frameListener);
+    if (b.tapTarget && b.tapListener) b.tapTarget->removeTouchListener(b.tapListener);
+    b.frameListener = b.tapListener = 0;
+    b.tapTarget.reset();
+}
+
+}  // namespace
+
+void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
+    if (active()) remove();
+    GameData& gd = GameData::get();
+    Observer::dispatchEvent("hideCursor");
+    Battle& b = detail::battleValue();
+    b = Battle{};
+    detail::activeFlag() = true;
+    b.level = gd.CurrentLevel;
+    b.rng.seed(battleSeed());
+    if (gd.CurrentLevel > GameData::kSurvivalLevelBase)
+        GameInfo::setLevelEnemys(gd.CurrentLevel, FindBestUnits::getLevelEnemys());
+    gd.score = 0;
+    b.onExit = onExit;
+    b.stage = parent ? parent : plat::stage();
+
+    b.zoomGroup = layer(b.stage, "zoomGroup", 512, 384);
+    b.worldGroup = layer(b.zoomGroup, "worldGroup", -512, -384);
+    multitouch::addMListeners(b.zoomGroup);
+    b.mcBackContainer = layer(b.worldGroup, "mcBackContainer");
+    b.mcUnitsContainer = layer(b.worldGroup, "mcUnitsContainer");
+    b.mcEffectsContainer = layer(b.worldGroup, "mcEffectsContainer");
+    b.mcMaskContainer = layer(b.worldGroup, "mcMaskContainer");
+    b.mcFireBallsLevel = layer(b.worldGroup, "mcFireBallsLevel");
+    b.mcTowersContainer = layer(b.worldGroup, "mcTowersContainer");
+    b.mcMenuContainer = layer(b.stage, "mcMenuContainer");
+    b.mcTopMenuLevel = layer(b.stage, "mcTopMenuLevel");
+    EffectsEngine::setStage(b.mcEffectsContainer);
+
+    if (!LevelData::get(b.level) || !GameInfo::LevelEnemys(b.level)) {
+        // Nothing to play: say so and go back to the map rather than show an
+        // empty field the player can't leave.
+        plat::log("GameEngine: level " + std::to_string(b.level) + " has no level data; back to the map");
+        b.isPause = true;
+        plat::performWithDelay(0, [](int) { detail::leaveTo(GameConstants::LEVELS_MENU); });
+        return;
+    }
+    loadLevel();
+    addListeners();
+    pauseGame(false);
+    // Per-battle medal flags are reset here.
+    MedalManager::eventLevelStart();
+}
+
+void loadLevel() {
+    Battle& b = current();
+    GameData& gd = GameData::get();
+    const int level = b.level;
+    b.generationPause = false;
+    b.isSurvival = level >= GameData::kSurvivalLevelBase ||
+                   std::find(survivalLevels.begin(), survivalLevels.end(), level) != survivalLevels.end();
+    if (level > GameData::kSurvivalLevelBase) {
+        b.money = static_cast<int>(gd.getSurvivalData(level).SurvivalLevelStartMoney);
+        b.monstersLeft = b.monstersTotal = 10;
+    } else {
+        b.money = GameInfo::startMoney(level);
+        b.monstersLeft = b.monstersTotal = GameInfo::monstersTotal(level);
+    }
+    startGameFromWave(GameData::StartWave);
+    b.waveStartTimer = 1800;
+    const WaveTable* table = detail::waves();
+    b.waveCount = level > GameData::kSurvivalLevelBase ? 200 : (table ? std::max<int>(1, table->size()) : 1);
+    GameTimersManager::addTimer(60, [] {
+        if (active()) tAddBonusMoney();
+    });
+    TimeController::init(b.mcMenuContainer);
+    TimeController::setWave(b.currentWave, b.waveCount);
+    TimeController::setLifeCount(b.monstersLeft);
+    createLevelTowers();
+    LevelLoader::loadLevel(level);
+    b.unitsInfoWindow = std::make_shared<UnitsInfoWindow>(b.mcMenuContainer);
+    gd.goldPointsLevel = 0;
+}
+
+void createLevelTowers() {
+    Battle& b = current();
+    const int kind = LevelData::mapLevel(b.level) == 12 ? 3 : 1;
+    for (const UnitPoint& p : LevelLoader::getTowerPoints(b.level))
+        createTower(p.x * GameData::SCALE_CONST, p.y * GameData::SCALE_CONST, kind);
+}
+
+void startGameFromWave(int wave) {
+    Battle& b = current();
+    b.currentWave = wave;
+    const WaveTable* table = detail::waves();
+    if (!table || wave <= 1) return;
+    std::map<int, int> merged;
+    int lines = 0;
+    for (int w = 1; w < wave && w <= static_cast<int>(table->size()); ++w)
+        for (const WaveLine& l : (*table)[w - 1]) {
+            if (!l.empty() && l.front().type > 0) ++lines;
+            for (const WaveEntry& e : l)
+                if (e.type > 0) merged[e.type] += e.count;
+        }
+    double coins = 0;
+    for (const auto& [type, count] : merged) coins += GameUnit::getManData(type).coinsCount * count;
+    addMoney(10 * coins);
+    addMoney(10.0 * lines);
+}
+
+void remove() {
+    if (!active()) return;
+    Battle& b = current();
+    SoundManager::playMusic(SoundManager::MENU_MUSIC);
+    multitouch::removeMListeners();
+    SoundManager::stopLoopSounds();
+    if (b.unitsInfoWindow) b.unitsInfoWindow->remove();
+    b.unitsInfoWindow.reset();
+    TimeController::remove();
+    LevelLoader::unloadLevel();
+    HeroService::eventEndGame();
+    SoundManager::stopMusic();
+    b.endHandled = false;
+    b.enemysCount = 0;
+    b.currentWave = 1;
+    b.speedConst = 1;
+    b.isLastWaveEnded = false;
+    b.isGameOwer = false;
+    b.isGoodEnd = true;
+    b.isWaveGoTime = false;
+    removeListeners();
+    unLoadLevel();
+    EffectsEngine::clearAllEffects();
+    EffectsEngine::updateAnimationSpeed(1);
+    for (auto* g : {&b.mcBackContainer, &b.mcUnitsContainer, &b.mcEffectsContainer, &b.mcMaskContainer,
+                    &b.mcFireBallsLevel, &b.mcTowersContainer, &b.mcMenuContainer, &b.mcTopMenuLevel, &b.worldGroup,
+                    &b.zoomGroup}) {
+        if (*g) (*g)->removeSelf();
+        g->reset();
+    }
+    EffectsEngine::setStage(nullptr);
+    GameTimersManager::clearIt();
+    EffectsEngine::unloadTrash();
+    b.onExit = nullptr;
+    detail::activeFlag() = false;
+    Observer::dispatchEvent("showCursor");
+}
+
+MenuManager::ScreenModule module() {
+    return {[](const plat::GroupPtr& p, const MenuManager::BackFn& back, const MenuManager::ScreenExtra&) {
+                showMenu(p, back);
+            },
+            [] { remove(); }};
+}
+
+void unLoadLevel() {
+    Battle& b = current();
+    // Each list is taken whole first, so an object removed here that reaches
+    // back into the lists finds them empty.
+    auto hp = std::move(b.hpOutArray);
+    auto balls = std::move(b.fireballsArray);
+    auto men = std::move(b.manArray);
+    auto towers = std::move(b.towerArray);
+    auto traps = std::move(b.trapsArray);
+    b.hpOutArray.clear();
+    b.fireballsArray.clear();
+    b.manArray.clear();
+    b.towerArray.clear();
+    b.trapsArray.clear();
+    for (auto it = hp.rbegin(); it != hp.rend(); ++it)
+        if (*it) (*it)->remove();
+    for (auto it = balls.rbegin(); it != balls.rend(); ++it)
+        if (*it) (*it)->remove();
+    for (auto it = men.rbegin(); it != men.rend(); ++it)
+        if (*it) (*it)->deleteIt();
+    for (auto it = towers.rbegin(); it != towers.rend(); ++it)
+        if (*it) (*it)->remove();
+    for (auto it = traps.rbegin(); it != traps.rend(); ++it)
+        if (*it) (*it)->clearIt();
+}
+
+void eventUnitClick(const plat::TouchEvent& ev) {
+    if (!active() || ev.phase != plat::TouchPhase::Ended) return;
+    Battle& b = current();
+    const std::vector<TowerPtr> towers = b.towerArray;
+    for (const TowerPtr& t : towers) {
+        if (!t || dist2(t->x, t->y, ev.x, ev.y) >= 2025) continue;
+        HeroService::unselect();
+        if (b.unitsInfoWindow) b.unitsInfoWindow->hide();
+        SoundManager::playSound("sndIconShow");
+        if (t->isMenuShown()) {
+            t->hideTweenMenu();
+            continue;
+        }
+        for (const TowerPtr& o : b.towerArray)
+            if (o) o->hideMenu();
+        t->showMenu();
+        return;
+    }
+    if (HeroService::getSelectedHero()) return;
+    if (GameUnitPtr u = getUnitInCube(ev.x, ev.y, TEAM_NOBODY)) {
+        if (b.unitsInfoWindow) b.unitsInfoWindow->setMan(u);
+        u->eventManClick();
+        GameUnitPtr parent = u->friendParent.lock();
+        if (HeroService::isHeroBody(u)) HeroService::eventHyroSelected(u);
+        else if (parent && HeroService::isHeroBody(parent)) HeroService::eventHyroSelected(parent);
+    } else if (b.unitsInfoWindow) {
+        b.unitsInfoWindow->hide();
+    }
+}
+
+}  // namespace GameEngine

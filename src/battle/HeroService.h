@@ -1,0 +1,34 @@
+// What the battle needs of the hero manager. The heroes live above the
+// battle, so the battle calls them through this table, which the heroes
+// install; until then it answers as a battle without heroes would: it steps
+// nothing, unselects nothing, no hero is selected and no unit is a hero's
+// body.
+#pragma once
+
+#include <functional>
+
+#include "combat/GameUnit.h"
+
+namespace HeroService {
+
+struct Calls {
+    std::function<void()> doSome;
+    std::function<void()> unselect;
+    // The selected hero's body, or null.
+    std::function<GameUnitPtr()> getSelectedHero;
+    std::function<bool(const GameUnitPtr&)> isHeroBody;
+    std::function<void(const GameUnitPtr&)> eventHyroSelected;
+    std::function<void()> eventEndGame;
+};
+
+// Replaces the table; an empty member keeps its "no hero" answer.
+void install(Calls calls);
+
+void doSome();
+void unselect();
+GameUnitPtr getSelectedHero();
+bool isHeroBody(const GameUnitPtr& unit);
+void eventHyroSelected(const GameUnitPtr& unit);
+void eventEndGame();
+
+}  // namespace HeroService

@@ -1,0 +1,206 @@
+// Level files, roads and routes, the shipped level art, the command
+// objects' geometry and the survival wave generator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/Commands.h"
+#include "battle/FindBestUnits.h"
+#include "battle/Way.h"
+#include "battle_fixture.h"
+
+using namespace tv_test;
+
+// ---- level files ----------------------------------------------------------------
+
+TEST(LevelFiles, ResamplingGivesEvenlySpacedPointsFromEntryToExit) {
+    const UnitPath r = LevelData::resample({{0, 0}, {10, 0}, {10, 5}}, 2);
+    ASSERT_EQ(r.size(), 9u);  // 0,2,..,10 then (10,1),(10,3),(10,5)
+    EXPECT_DOUBLE_EQ(r[5].x, 10);
+    EXPECT_NEAR(r[6].y, 2, 1e-9) << "the corner carries the spacing on";
+    EXPECT_DOUBLE_EQ(r.back().y, 5);
+    EXPECT_TRUE(LevelData::resample({{0, 0}, {10, 0}}, 0).empty());
+    EXPECT_TRUE(LevelData::resample({{0, 0}}, 1).empty());
+}
+
+TEST(LevelFiles, ErrorsNameTheFieldAndWhatIsWrong) {
+    struct Case {
+        std::string from, to, field;
+    } cases[] = {
+        {"\"startMoney\": 200", "\"startMoney\": \"lots\"", "startMoney: expected a whole number"},
+        {"{\"x\": 200, \"y\": 250}", "{\"x\": 200}", "MPoints[0]: needs x and y"},
+        {"[[[10, 2]], [[11, 1]]]", "[[[10, 2]], [[11, 1]], [[11, 1]]]", "waves[0]: has more lines"},
+        {"[[11, 3]]", "[[11, -3]]", "waves[3][0][0][1]: must be from 0"},
+        {"{\"x\": 800, \"y\": 150}", "{\"x\": 50, \"y\": 150}", "roads[0].points: too short"},
+        {"\"level\": 2", "\"level\": 2, \"TreeSprite\": 5", "TreeSprite: expected a sheet name"},
+    };
+    for (const Case& c : cases) {
+        std::string text = kFixtureLevel;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        LevelFile f;
+        std::string err;
+        EXPECT_FALSE(LevelData::parse(text, "Level2.json", f, err));
+        EXPECT_NE(err.find("Level2.json: " + c.field), std::string::npos) << err;
+    }
+    LevelFile f;
+    std::string err;
+    EXPECT_FALSE(LevelData::parse("[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]", "deep", f, err));
+}
+
+TEST(LevelFiles, EveryShippedLevelLoads) {
+    plat::setAssetRoot(TV_ASSET_DIR);
+    LevelData::reset();
+    EXPECT_EQ(LevelData::validateAll(), std::vector<std::string>{});
+    const LevelFile* one = LevelData::get(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->MPoints.size(), 6u);
+    EXPECT_EQ(LevelData::get(101), one) << "a survival id uses its map's level";
+    LevelData::reset();
+}
+
+// ---- roads and routes -----------------------------------------------------------
+
+class RoadTest : public BattleTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
+        // One straight road of 100 points, 4 apart: point i at x = 4 (i - 1).
+        LevelFile f;
+        f.roads.resize(1);
+        for (int i = 0; i < 100; ++i) f.roads[0].push_back({4.0 * i, 100});
+        f.level = 3;
+        LevelData::put(3, f);
+        GameData::get().CurrentLevel = 3;
+    }
+    static double worldX(int i) { return 4.0 * (i - 1) * GameData::SCALE_CONST; }
+};
+
+TEST_F(RoadTest, TheNearestRoadPointIsSampledEveryTenthPoint) {
+    Way::ClosedPoint c = Way::getClosedWay(worldX(5), 128);
+    EXPECT_EQ(c.way, 1);
+    EXPECT_TRUE(c.i == 1 || c.i == 11) << c.i;
+    c = Way::getClosedWay(worldX(47), 128);
+    EXPECT_EQ(c.i, 51);
+    c = Way::getClosedWay(5000, 5000);
+    EXPECT_EQ(c.way, 0);
+    EXPECT_EQ(c.i, 0);
+}
+
+TEST_F(RoadTest, RoutesGoBackToPointTwoOrOnToTheExitAndAreEmptyFarFromAnyRoad) {
+    auto indexOf = [](const UnitPoint& p) { return static_cast<int>(std::round(p.x / GameData::SCALE_CONST / 4)) + 1; };
+    UnitPath back = Way::getWayPointsForDefender(worldX(41), 128);
+    // Sampled index 41: 41, 21, then point 2 twice.
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_NEAR(indexOf(back[0]), 41, 5);
+    EXPECT_NEAR(indexOf(back[1]), 21, 5);
+    EXPECT_DOUBLE_EQ(back[2].x, worldX(2));
+    EXPECT_DOUBLE_EQ(back[3].x, worldX(2));
+    const int idx[] = {41, 21};
+    for (int k = 0; k < 2; ++k) {
+        const double jx = back[k].x - worldX(idx[k]);
+        EXPECT_TRUE(jx >= 1 - 1e-9 && jx <= 20 + 1e-9) << "a whole random number from 1 to 20";
+    }
+    UnitPath on = Way::getWayPointsForDefender(worldX(41), 128, false);
+    ASSERT_EQ(on.size(), 5u);  // 41, 61, 81, then 100 twice
+    EXPECT_DOUBLE_EQ(on[4].x, worldX(100));
+    EXPECT_TRUE(Way::getWayPointsForDefender(5000, 5000).empty()) << "no road near: stand still";
+}
+
+TEST_F(RoadTest, PointsOnASegment) {
+    const auto pts = Commands::GetPointsArray({0, 0}, {10, 0}, 4).execute();
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_DOUBLE_EQ(pts[0].x, 5);
+    EXPECT_DOUBLE_EQ(pts[1].x, 10);
+    EXPECT_TRUE(Commands::GetPointsArray({0, 0}, {10, 0}, 11).execute().empty());
+    EXPECT_TRUE(Commands::GetPointsArray({0, 0}, {10, 0}, 0).execute().empty());
+    EXPECT_TRUE(Commands::GetPointsArray({0, 0}, {10, 0}, -3).execute().empty());
+}
+
+TEST_F(RoadTest, GrowingRingsAndTheirDelays) {
+    Commands::CreateScaleRoundEmiter e(0, 0, "effects/SmokeSmall", 120, 4, plat::stage(), true, false, 4, 2, 0.1);
+    EXPECT_EQ(e.delays(), (std::vector<int>{2, 4, 6, 8}));
+    const auto rings = e.rings();
+    ASSERT_EQ(rings.size(), 4u);
+    EXPECT_DOUBLE_EQ(rings[0]->radius, 30);
+    EXPECT_DOUBLE_EQ(rings[3]->radius, 120);
+    EXPECT_NEAR(rings[1]->angleOffset - rings[0]->angleOffset, 9, 1e-9);
+    Commands::CreateScaleRoundEmiter f(0, 0, "x", 100, 4, plat::stage(), true, false, 5, 1, 0, false);
+    EXPECT_DOUBLE_EQ(f.rings()[0]->radius * f.rings()[0]->scale, 4);
+}
+
+TEST_F(RoadTest, TheSmokeRunsAlongTheRoadEveryTenthPoint) {
+    start(2);
+    GameData::get().CurrentLevel = 3;
+    const size_t before = GameTimersManager::count();
+    Commands::ShowWayCommand(1).execute();
+    EXPECT_EQ(GameTimersManager::count(), before + 10);
+}
+
+// ---- the shipped touch image --------------------------------------------------------
+
+TEST(LevelArt, TheTouchImageLetsOrdersOntoTheRoadsAndCatchesThemOffTheGround) {
+    ASSERT_TRUE(startHeadless());
+    plat::setAssetRoot(TV_ASSET_DIR);
+    LevelData::reset();
+    auto mask = plat::Mask::load("images/levelBacks/levelTouchBack1.png");
+    ASSERT_NE(mask, nullptr);
+    const LevelFile* one = LevelData::get(1);
+    ASSERT_NE(one, nullptr);
+    const double S = GameData::SCALE_CONST;
+    auto catches = [&](double sx, double sy) { return mask->passes(sx - mask->width() / 2.0, sy - mask->height() / 2.0); };
+    // Every tenth road point, and the ground 40 beside it, let the order through.
+    const UnitPath& road = one->roads[0];
+    for (size_t i = 20; i + 20 < road.size(); i += 10) {
+        EXPECT_FALSE(catches(road[i].x * S, road[i].y * S)) << "road point " << i + 1;
+        EXPECT_FALSE(catches(road[i].x * S, road[i].y * S + 40)) << "beside road point " << i + 1;
+    }
+    EXPECT_TRUE(catches(20, 740)) << "far off the road the touch back refuses orders";
+    EXPECT_TRUE(catches(1000, 20));
+    LevelData::reset();
+    plat::shutdown();
+}
+
+// ---- survival waves -------------------------------------------------------------------
+
+class SurvivalTest : public BattleTest {};
+
+TEST_F(SurvivalTest, TwoHundredWavesOfExactlyPLinesWithNoEmptyCounts) {
+    const SurvivalSettings& rec = GameData::survivalLevelsDataArray().at(0);
+    for (int P : {1, 2, 4, 6}) {
+        const WaveTable t = FindBestUnits::generate(rec, P);
+        ASSERT_EQ(t.size(), 200u);
+        for (size_t w = 0; w < t.size(); ++w) {
+            ASSERT_EQ(t[w].size(), static_cast<size_t>(P)) << "wave " << w + 1;
+            for (const WaveLine& l : t[w]) {
+                ASSERT_FALSE(l.empty());
+                if (l.size() == 1 && l[0] == WaveEntry{0, 0}) continue;
+                for (const WaveEntry& e : l) EXPECT_GT(e.count, 0) << "wave " << w + 1 << " P " << P;
+            }
+        }
+        for (const WaveLine& l : t[0])
+            for (const WaveEntry& e : l) EXPECT_TRUE(e.type > 0 || l.size() == 1) << "wave 1 has no pauses";
+        bool boss = false;
+        for (const WaveLine& l : t[9])
+            if (l.size() >= 2 && l[0].type == 0 && l[0].count >= 9 && l[0].count <= 16 &&
+                l[1] == WaveEntry{rec.bosesArray[0], 1})
+                boss = true;
+        EXPECT_TRUE(boss) << "wave 10 leads one line with a pause and the first boss";
+    }
+}
+
+TEST_F(SurvivalTest, BudgetsGroupsAndPicks) {
+    SurvivalSettings r = GameData::survivalLevelsDataArray().at(0);
+    r.SurvivalStartHps = 50;
+    r.SurvivalNextHpsCoeficient = 2;
+    r.SurvivalLastLevelPick = 30;
+    EXPECT_DOUBLE_EQ(FindBestUnits::getSurvivalWaveHps(r, 7), 700);
+    EXPECT_DOUBLE_EQ(FindBestUnits::getSurvivalWaveHps(r, 10), 700);
+    EXPECT_EQ(FindBestUnits::getHpsArray(3, 600), (std::vector<double>{100, 200, 400}));
+    EXPECT_EQ(FindBestUnits::getHpsArray(4, -50), (std::vector<double>{0, 0, 0, 0})) << "a budget below 0 is 0";
+    EXPECT_EQ(FindBestUnits::getUnitByHps(r, 11, 5), 53);
+    EXPECT_EQ(FindBestUnits::getUnitByHps(r, 421, 5), 35);
+    r.melleEnemys = {{7, 20, 5}, {8, 300, 9}};
+    EXPECT_EQ(FindBestUnits::getUnitByHps(r, 100, 5), 7) << "an empty band falls back to the nearest strength";
+}
