@@ -12,7 +12,7 @@
 #include "core/SheetCatalogue.h"
 #include "platform/Runtime.h"
 
-using tower_test::BattleTest;
+using tower_test::TowerBattleTest;
 
 namespace {
 
@@ -23,13 +23,13 @@ struct Call {
     bool all = true;
 };
 
-struct ProjectileTest : BattleTest {
+struct ProjectileTest : TowerBattleTest {
     std::vector<Call> calls;
     bool hits = false;  // what the point hit answers
     std::vector<std::pair<int, int>> passives;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(TowerBattleTest::SetUp());
         auto& w = projectileWorld();
         w.setDemage = [this](double d, int, double x, double y, int team, int sub) {
             calls.push_back({"setDemage", x, y, 0, d, team, sub});

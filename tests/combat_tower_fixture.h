@@ -24,9 +24,9 @@ inline UnitPath straightRoad() {
     return r;
 }
 
-class BattleTest : public tv_test::HeadlessTest {
+class TowerBattleTest : public tv_test::HeadlessTest {
 protected:
-    BattleTest() : HeadlessTest(tv_test::AssetRoot::Shipped) {}
+    TowerBattleTest() : HeadlessTest(tv_test::AssetRoot::Shipped) {}
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());

@@ -7,11 +7,11 @@
 #include "combat_tower_fixture.h"
 #include "platform/Runtime.h"
 
-using tower_test::BattleTest;
+using tower_test::TowerBattleTest;
 
 namespace {
 
-struct MenuTest : BattleTest {
+struct MenuTest : TowerBattleTest {
     struct Hint {
         int id;
         std::string sheet;
@@ -19,7 +19,7 @@ struct MenuTest : BattleTest {
     std::vector<Hint> hints;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(TowerBattleTest::SetUp());
         towerServices().showSmallHelp = [this](int id, const std::string& sheet, double, double) {
             hints.push_back({id, sheet});
         };

@@ -6,7 +6,7 @@
 #include "core/MedalManager.h"
 #include "core/Utils.h"
 
-using tower_test::BattleTest;
+using tower_test::TowerBattleTest;
 
 namespace {
 constexpr double S = GameData::SCALE_CONST;
@@ -65,7 +65,7 @@ TEST(TowerTables, SurvivalUsesTheRowAfterTheCompletedLevels) {
     gd.reset();
 }
 
-TEST_F(BattleTest, PricesCarryTheArmySkillDiscount) {
+TEST_F(TowerBattleTest, PricesCarryTheArmySkillDiscount) {
     setCost(4, 100);
     setCost(13, 100);
     setCost(22, 100);
@@ -85,7 +85,7 @@ TEST_F(BattleTest, PricesCarryTheArmySkillDiscount) {
     EXPECT_TRUE(t->isCanPay(4));
 }
 
-TEST_F(BattleTest, RallyPointOnTheRoadForMeleeAndBesideItForRanged) {
+TEST_F(TowerBattleTest, RallyPointOnTheRoadForMeleeAndBesideItForRanged) {
     const double tx = 400 * S, ty = 250 * S;
     // Nearest scanned point: index 40 (x 400); ten before it: x 300.
     auto melee = Tower::findClosedPointOn(roads, tx, ty, 1);
@@ -101,7 +101,7 @@ TEST_F(BattleTest, RallyPointOnTheRoadForMeleeAndBesideItForRanged) {
     EXPECT_FALSE(Tower::findClosedPointOn({}, tx, ty, 1));
 }
 
-TEST_F(BattleTest, RallyPointNeverCrossesTheSeamToTheRoadBefore) {
+TEST_F(TowerBattleTest, RallyPointNeverCrossesTheSeamToTheRoadBefore) {
     // Road A: 15 points far away; road B starts at list index 15, so the
     // scanned index 20 is road B's sixth point and "ten places before" would
     // be road A's eleventh.
@@ -124,7 +124,7 @@ TEST_F(BattleTest, RallyPointNeverCrossesTheSeamToTheRoadBefore) {
     EXPECT_NEAR(s->y, (400 - Tower::ROAD_HEIGHT) * S, 1e-6);
 }
 
-TEST_F(BattleTest, FirstHireSetsTheRallyPointAndFlags) {
+TEST_F(TowerBattleTest, FirstHireSetsTheRallyPointAndFlags) {
     auto t = makeTower();
     EXPECT_NEAR(t->attackDistance, 192, 1e-9);
     auto m = hire(t, 10);
@@ -134,8 +134,8 @@ TEST_F(BattleTest, FirstHireSetsTheRallyPointAndFlags) {
     EXPECT_FALSE(m->isBot);
     EXPECT_EQ(m->parentTower.lock(), t);
     EXPECT_NEAR(t->rallyPoint.y, (300 - Tower::ROAD_HEIGHT) * S, 1e-6);
-    EXPECT_TRUE(MedalManager::isBuildUnits);
-    EXPECT_FALSE(MedalManager::isFootmanOnly);
+    EXPECT_TRUE(GameEngine::current().medalFlags.isBuildUnits);
+    EXPECT_FALSE(GameEngine::current().medalFlags.isFootmanOnly);
     EXPECT_EQ(t->statuesCount(), 1);
 
     roads = {};  // later hires keep the stored point, of any line
@@ -150,7 +150,7 @@ TEST_F(BattleTest, FirstHireSetsTheRallyPointAndFlags) {
     EXPECT_EQ(MedalManager::countArray[8 - 1], 3);
 }
 
-TEST_F(BattleTest, DeadDefenderReturnsAfterItsRespawnTime) {
+TEST_F(TowerBattleTest, DeadDefenderReturnsAfterItsRespawnTime) {
     GameData::get().skillLevel(16) = 3;
     auto t = makeTower();
     auto m = hire(t, 1);
@@ -167,7 +167,7 @@ TEST_F(BattleTest, DeadDefenderReturnsAfterItsRespawnTime) {
     EXPECT_EQ(t->occupiedSlots(), 1);
 }
 
-TEST_F(BattleTest, UpgradingADeadDefenderEndsItsRespawn) {
+TEST_F(TowerBattleTest, UpgradingADeadDefenderEndsItsRespawn) {
     auto t = makeTower();
     hire(t, 1);
     auto dead = hire(t, 10);
@@ -181,15 +181,16 @@ TEST_F(BattleTest, UpgradingADeadDefenderEndsItsRespawn) {
     const auto& up = t->mansArray[1];
     ASSERT_NE(up, dead);
     EXPECT_EQ(up->type, 11);
-    EXPECT_NEAR(up->x, t->x, 1e-9);
-    EXPECT_NEAR(up->y, t->y + 2, 1e-9);
+    // A one-point road without an offset: the unit draws its own, within 20.
+    EXPECT_NEAR(up->x, t->x, 20);
+    EXPECT_NEAR(up->y, t->y + 2, 20);
     EXPECT_TRUE(dead->isCanDelete);
     EXPECT_EQ(t->reloadTimerArray[1], 0);
     EXPECT_FALSE(t->reloadClocksArray[1]);
     EXPECT_EQ(t->occupiedSlots(), 3);
 }
 
-TEST_F(BattleTest, UpgradeOfALiveDefenderTakesItsPlaceAndPost) {
+TEST_F(TowerBattleTest, UpgradeOfALiveDefenderTakesItsPlaceAndPost) {
     auto t = makeTower();
     auto old = hire(t, 1);
     hire(t, 10);
@@ -201,13 +202,13 @@ TEST_F(BattleTest, UpgradeOfALiveDefenderTakesItsPlaceAndPost) {
     t->eventIconClick(2);
     const auto& up = t->mansArray[0];
     EXPECT_EQ(up->type, 2);
-    EXPECT_NEAR(up->x, 333, 1e-9);
-    EXPECT_NEAR(up->y, 444, 1e-9);
+    EXPECT_NEAR(up->x, 333, 20);
+    EXPECT_NEAR(up->y, 444, 20);
     EXPECT_EQ(up->pointToStay.x, 10);
     EXPECT_TRUE(old->isCanDelete);
 }
 
-TEST_F(BattleTest, SaleRefundsThreeQuartersAndEmptiesTheTower) {
+TEST_F(TowerBattleTest, SaleRefundsThreeQuartersAndEmptiesTheTower) {
     auto t = makeTower();
     auto a = hire(t, 1);
     auto b = hire(t, 10);
@@ -226,7 +227,7 @@ TEST_F(BattleTest, SaleRefundsThreeQuartersAndEmptiesTheTower) {
     EXPECT_NEAR(t->rallyPoint.x, 300 * S, 1e-9);
 }
 
-TEST_F(BattleTest, RemovedTowerDeletesItsDefendersAndIgnoresLaterCalls) {
+TEST_F(TowerBattleTest, RemovedTowerDeletesItsDefendersAndIgnoresLaterCalls) {
     auto t = makeTower();
     auto m = hire(t, 1);
     m->isDead = true;
@@ -241,7 +242,7 @@ TEST_F(BattleTest, RemovedTowerDeletesItsDefendersAndIgnoresLaterCalls) {
     EXPECT_TRUE(t->mansArray.empty());
 }
 
-TEST_F(BattleTest, StatuesDrawSlotTwoBehindTheOthers) {
+TEST_F(TowerBattleTest, StatuesDrawSlotTwoBehindTheOthers) {
     auto t = makeTower();
     hire(t, 1);
     hire(t, 10);

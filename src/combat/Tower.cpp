@@ -355,9 +355,9 @@ GameUnitPtr Tower::createNewMan(int unitType, int slot, bool isUpgrade, bool isN
         }
         const UnitPoint off = formationOffset(slot, formationRadius);
         man->moveTo(rallyPoint.x + off.x, rallyPoint.y + off.y, false, true);
-        MedalManager::isBuildUnits = true;
+        GameEngine::current().medalFlags.isBuildUnits = true;
         if (unitType == 10 || unitType == 19) {
-            MedalManager::isFootmanOnly = false;
+            GameEngine::current().medalFlags.isFootmanOnly = false;
         }
     }
 

@@ -50,7 +50,8 @@ public:
     void showMenu();
     void hideTweenMenu();
     void hideMenu();
-    bool isMenuShown() const { return menuShown; }
+    // Open and not on its way out: a closing menu counts as closed.
+    bool isMenuShown() const { return menuShown && !menuClosing; }
     void youWariorDied(const GameUnitPtr& unit);
     void callFriendsForHelp(double tx, double ty);
     void setUnitsToMove();
