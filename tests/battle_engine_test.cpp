@@ -393,8 +393,10 @@ TEST_F(BattleTest, AChainOverTwoUnitsJumpsBackAndHoldsNoDanglingTarget) {
     const size_t before = bolts();
     b().manArray.clear();  // the units leave the battle while the jumps wait
     a.reset();
-    frames(20);
-    EXPECT_EQ(bolts(), before + 1) << "the live target still gets its bolt; the gone one is skipped";
+    frames(12);  // jump 1's bolt comes at step 8 and plays for 9 steps
+    EXPECT_EQ(bolts(), before + 1) << "the live target still gets its bolt";
+    frames(12);  // jump 2 (back to the unit that is gone) would come at step 16
+    EXPECT_EQ(bolts(), before) << "the gone one is skipped";
 }
 
 TEST(BattleSmallOps, NormRotationAndTheEmptyRandomRange) {

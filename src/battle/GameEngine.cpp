@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "battle/GameEngineInternal.h"
+#include "combat/Tower.h"
 #include "core/GameData.h"
 
 namespace GameEngine {
@@ -35,11 +36,7 @@ double DEMAGE_RANGE() { return 15 * GameData::SCALE_CONST; }
 Battle& current() { return detail::battleValue(); }
 bool active() { return detail::activeFlag(); }
 
-void unlockTower(int unitType) {
-    auto& locked = current().LockedTowersArray;
-    auto it = std::find(locked.begin(), locked.end(), unitType);
-    if (it != locked.end()) locked.erase(it);
-}
+void unlockTower(int unitType) { Tower::unlockTower(unitType, GameData::get().CurrentLevel); }
 
 double normRotation(double a) {
     if (!std::isfinite(a)) return 0;

@@ -24,10 +24,12 @@
 #include "combat/GameUnit.h"
 #include "combat/Projectile.h"
 #include "combat/Tower.h"
+#include "core/GameTimersManager.h"
 #include "core/HpOut.h"
 #include "core/MedalManager.h"
 #include "core/MenuManager.h"
 #include "platform/Display.h"
+#include "platform/StepClock.h"
 
 class UnitsInfoWindow;
 
@@ -82,6 +84,10 @@ struct Battle {
     // Set by towers, units, traps, the grave and heroes; read by the win panel.
     MedalManager::LevelFlags medalFlags;
     Rng rng;
+    // The battle's own clocks: its sprites advance once per game step on
+    // `clock`, and its game-step timers live in `timers`; teardown drops both.
+    plat::StepClockPtr clock;
+    std::shared_ptr<GameTimersManager::TimerSet> timers;
 
     // ---- private to the battle's own files -----------------------------------
     MenuManager::BackFn onExit;  // used once, then forgotten
@@ -97,7 +103,6 @@ struct Battle {
     plat::GroupPtr tapTarget;
     std::shared_ptr<UnitsInfoWindow> unitsInfoWindow;
     long long stepCount = 0;  // game steps run by this battle
-    std::vector<int> LockedTowersArray;  // tower unit types not yet offered on this level
 };
 
 // Result of a battle as the command line and the balance check read it.

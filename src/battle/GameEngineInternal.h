@@ -18,5 +18,8 @@ void showWinMenu();
 void showLoseMenu();
 // Leaves the battle to the screen id through onExit, once.
 void leaveTo(const std::string& screenId);
+// Points the units', towers' and projectiles' service tables at this
+// battle's roads, top bar, information panel and order marker.
+void installCombatServices();
 
 }  // namespace GameEngine::detail

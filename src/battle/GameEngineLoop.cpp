@@ -65,6 +65,9 @@ void doGameStep() {
         if (*it) (*it)->doSome();
     GameTimersManager::doStep();
     HeroService::doSome();
+    // Sprites and step-timed transitions advance after the step's logic, so
+    // their events come in the same order at either speed.
+    if (b.clock) b.clock->step();
     ++b.stepCount;
 }
 

@@ -89,6 +89,11 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     b.mcMenuContainer = layer(b.stage, "mcMenuContainer");
     b.mcTopMenuLevel = layer(b.stage, "mcTopMenuLevel");
     EffectsEngine::setStage(b.mcEffectsContainer);
+    b.clock = plat::makeStepClock();
+    EffectsEngine::setStepClock(b.clock, b.worldGroup);
+    b.timers = std::make_shared<GameTimersManager::TimerSet>();
+    GameTimersManager::setCurrent(b.timers.get());
+    detail::installCombatServices();
 
     if (!LevelData::get(b.level) || !GameInfo::LevelEnemys(b.level)) {
         // Nothing to play: say so and go back to the map rather than show an
@@ -193,6 +198,11 @@ void remove() {
     }
     EffectsEngine::setStage(nullptr);
     GameTimersManager::clearIt();
+    GameTimersManager::setCurrent(nullptr);
+    b.timers.reset();
+    EffectsEngine::setStepClock(nullptr);
+    b.clock.reset();
+    ProjectileTrails::clear();
     EffectsEngine::unloadTrash();
     b.onExit = nullptr;
     detail::activeFlag() = false;

@@ -6,6 +6,17 @@ Calls& table() {
     static Calls c;
     return c;
 }
+
+struct Marker {
+    EffectSpritePtr sprite;
+    std::string sheet;
+    GameUnitWeak unit;
+    bool onUnit = false;
+};
+Marker& marker() {
+    static Marker m;
+    return m;
+}
 }  // namespace
 
 void install(Calls calls) { table() = std::move(calls); }
@@ -22,7 +33,35 @@ void eventHyroSelected(const GameUnitPtr& unit) {
     if (table().eventHyroSelected) table().eventHyroSelected(unit);
 }
 void eventEndGame() {
+    removeEffect();
     if (table().eventEndGame) table().eventEndGame();
+}
+
+void removeEffect() {
+    Marker& m = marker();
+    if (m.onUnit) {
+        if (auto u = m.unit.lock()) u->removeEffect(m.sheet);
+    } else if (m.sprite) {
+        EffectsEngine::removeAnimation(m.sprite);
+    }
+    m = Marker{};
+}
+
+void addEffect(double x, double y, const std::string& sheet, const plat::GroupPtr& parent, const GameUnitPtr& unit) {
+    Marker& m = marker();
+    const bool same = m.sprite && !m.sprite->removed() && m.sheet == sheet && m.onUnit == static_cast<bool>(unit) &&
+                      (!unit || m.unit.lock() == unit);
+    if (!same) {
+        removeEffect();
+        m.sheet = sheet;
+        m.onUnit = static_cast<bool>(unit);
+        m.unit = unit;
+        m.sprite = unit ? unit->addEffect(x, y, sheet) : EffectsEngine::createAnimation(x, y, sheet, parent);
+    }
+    if (m.sprite) {
+        m.sprite->x = x;
+        m.sprite->y = y;
+    }
 }
 
 }  // namespace HeroService

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "combat/GameUnit.h"
 
@@ -30,5 +31,12 @@ GameUnitPtr getSelectedHero();
 bool isHeroBody(const GameUnitPtr& unit);
 void eventHyroSelected(const GameUnitPtr& unit);
 void eventEndGame();
+
+// The single order marker that previews a hero order, a magic's target or a
+// tower's move order. A marker of another sheet or another unit goes first;
+// one hung on a unit follows it. Kept by the battle until the heroes land.
+void addEffect(double x, double y, const std::string& sheet, const plat::GroupPtr& parent,
+               const GameUnitPtr& unit = nullptr);
+void removeEffect();
 
 }  // namespace HeroService
