@@ -37,6 +37,15 @@ void eventEndGame() {
     if (table().eventEndGame) table().eventEndGame();
 }
 
+GameUnitPtr newHero(int heroLevel, int heroNum, double x, double y) {
+    return table().newHero ? table().newHero(heroLevel, heroNum, x, y) : nullptr;
+}
+bool heroMana(const GameUnitPtr& body, double& mana, double& maxMana) {
+    return table().heroMana ? table().heroMana(body, mana, maxMana) : false;
+}
+GameUnitPtr firstHeroBody() { return table().firstHeroBody ? table().firstHeroBody() : nullptr; }
+GameUnitPtr secondHeroBody() { return table().secondHeroBody ? table().secondHeroBody() : nullptr; }
+
 void removeEffect() {
     Marker& m = marker();
     if (m.onUnit) {

@@ -20,6 +20,13 @@ struct Calls {
     std::function<bool(const GameUnitPtr&)> isHeroBody;
     std::function<void(const GameUnitPtr&)> eventHyroSelected;
     std::function<void()> eventEndGame;
+    // A hero for a level script: heroNum 1..8 the player's, 9 or 10 an ally;
+    // its body stands at (x, y) at once. Answers the body, or null.
+    std::function<GameUnitPtr(int heroLevel, int heroNum, double x, double y)> newHero;
+    // Mana and its maximum of the hero whose body this is (information panel).
+    std::function<bool(const GameUnitPtr& body, double& mana, double& maxMana)> heroMana;
+    // Bodies of the first and second hero made in this battle, or null.
+    std::function<GameUnitPtr()> firstHeroBody, secondHeroBody;
 };
 
 // Replaces the table; an empty member keeps its "no hero" answer.
@@ -31,6 +38,10 @@ GameUnitPtr getSelectedHero();
 bool isHeroBody(const GameUnitPtr& unit);
 void eventHyroSelected(const GameUnitPtr& unit);
 void eventEndGame();
+GameUnitPtr newHero(int heroLevel, int heroNum, double x, double y);
+bool heroMana(const GameUnitPtr& body, double& mana, double& maxMana);
+GameUnitPtr firstHeroBody();
+GameUnitPtr secondHeroBody();
 
 // The single order marker that previews a hero order, a magic's target or a
 // tower's move order. A marker of another sheet or another unit goes first;
