@@ -7,7 +7,8 @@
 // ("67"), so the number 67 and the text "67" are one key. The first load of
 // a key fixes its sequences until the key is dropped again.
 //
-// A sheet whose descriptor can't be read is logged and served as a visible
+// A sheet whose descriptor can't be read is logged once, remembered as failed
+// (not read again until reset) and served as a visible
 // placeholder (one frame, drawn by the platform as a missing picture), so a
 // bad or missing file never takes the game down. The find* calls answer null
 // instead, for callers that would rather show nothing.
