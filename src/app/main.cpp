@@ -168,7 +168,7 @@ int run(int argc, char** argv) {
         auto file = plat::storage::readFile(o.input);
         if (file.status != plat::storage::ReadStatus::Ok)
             return fail("cannot read input file " + quoteArg(o.input) + ": " +
-                        (file.status == plat::storage::ReadStatus::Missing ? "missing" : plat::printable(file.error, 200)));
+                        (file.status == plat::storage::ReadStatus::Missing ? "missing" : file.reason));
         std::string perr;
         auto script = plat::parseInputScript(file.data, perr);
         if (!script) return fail(plat::printable(o.input) + ": " + perr);

@@ -125,7 +125,7 @@ std::optional<json> DataReader::parse(const std::string& text, std::string& why,
     } catch (const json::parse_error& e) {
         if (tooDeep) {
             why = "nests deeper than " + std::to_string(kMaxDepth) + " levels";
-        } else if (std::string(e.what()).find("expected end of input") != std::string::npos) {
+        } else if (std::string(e.what()).find("; expected end of input") != std::string::npos) {
             why = "has bytes after its JSON value (at byte " + std::to_string(e.byte) + ")";
         } else {
             why = "not JSON (syntax error at byte " + std::to_string(e.byte) + ")";
@@ -170,10 +170,7 @@ DataReader DataReader::fromFile(const std::string& label, const std::string& ful
     if (file.status == plat::storage::ReadStatus::Missing) {
         r.s_->fail("", "missing");
     } else if (file.status == plat::storage::ReadStatus::Error) {
-        // The storage reader names the full path first; the label says it.
-        std::string why = file.error;
-        if (why.compare(0, fullPath.size() + 2, fullPath + ": ") == 0) why = why.substr(fullPath.size() + 2);
-        r.s_->fail("", why);
+        r.s_->fail("", file.reason);
     } else {
         r.load(file.data);
     }

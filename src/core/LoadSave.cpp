@@ -342,32 +342,37 @@ std::optional<json> loadData() {
         return std::nullopt;
     }
     std::string why;
+    bool repaired = false;
+    auto doc = decode(r.data, why, repaired);
+    if (!doc) {
+        setAsideUnreadable(*path, why);
+        return std::nullopt;
+    }
+    // The next write replaces repaired fields for good: keep the file as
+    // it was until then, so the player can still get the old values back.
+    s.diskText = r.data;
+    if (repaired) s.keepBeforeWrite = r.data;
+    s.list = std::move(*doc);
+    return s.list;
+}
+
+std::optional<json> decode(const std::string& text, std::string& why, bool& repaired) {
+    repaired = false;
     // A number too large to hold reads as null, so its field is repaired
     // like any bad field instead of the whole file being set aside.
     bool nulled = false;
-    auto parsed = DataReader::parse(r.data, why, true, &nulled);
-    if (!parsed) {
-        setAsideUnreadable(*path, why);
-        return std::nullopt;
-    }
+    auto parsed = DataReader::parse(text, why, true, &nulled);
+    if (!parsed) return std::nullopt;
     json doc = std::move(*parsed);
-    if (why = checkListForm(doc); !why.empty()) {
-        setAsideUnreadable(*path, why);
-        return std::nullopt;
-    }
-    bool repaired = nulled;
+    if (why = checkListForm(doc); !why.empty()) return std::nullopt;
+    repaired = nulled;
     for (size_t i = 0; i < doc.size() && i < static_cast<size_t>(kGameSlots); ++i) {
         if (!doc[i].is_object()) continue;
         json checked = checkedRecord(doc[i], "slot " + std::to_string(i + 1));
         repaired = repaired || checked != doc[i];
         doc[i] = std::move(checked);
     }
-    // The next write replaces repaired fields for good: keep the file as
-    // it was until then, so the player can still get the old values back.
-    s.diskText = r.data;
-    if (repaired) s.keepBeforeWrite = r.data;
-    s.list = std::move(doc);
-    return s.list;
+    return doc;
 }
 
 bool saveDate() {

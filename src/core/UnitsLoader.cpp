@@ -156,8 +156,8 @@ std::optional<std::string> modulePath(const std::string& module) {
     return path + ".json";
 }
 
-std::optional<plat::SheetLayout> readDescriptor(const std::string& relPath, std::string& err) {
-    DataReader r = DataReader::fromAsset(relPath, DataReader::Mode::FailFast);
+namespace {
+std::optional<plat::SheetLayout> layoutOf(DataReader& r, std::string& err) {
     SheetCatalogue::Layout read;
     SheetCatalogue::readLayout(r.root(), read);
     // What drawing needs; the stricter layout rules are --validate-data's.
@@ -181,6 +181,17 @@ std::optional<plat::SheetLayout> readDescriptor(const std::string& relPath, std:
     for (const auto& f : read.frames)
         layout.frames.push_back({f.x, f.y, f.width, f.height, f.trimmed, f.sourceX, f.sourceY, f.sourceWidth, f.sourceHeight});
     return layout;
+}
+}  // namespace
+
+std::optional<plat::SheetLayout> readDescriptor(const std::string& relPath, std::string& err) {
+    DataReader r = DataReader::fromAsset(relPath, DataReader::Mode::FailFast);
+    return layoutOf(r, err);
+}
+
+std::optional<plat::SheetLayout> parseDescriptor(const std::string& label, const std::string& text, std::string& err) {
+    DataReader r = DataReader::fromText(label, text, DataReader::Mode::FailFast);
+    return layoutOf(r, err);
 }
 
 EntryPtr findEffect(const std::string& name) { return find(Kind::Effect, name, {}); }

@@ -91,6 +91,8 @@ std::optional<std::string> modulePath(const std::string& module);
 // Reads and checks one descriptor file (a path relative to the asset root).
 // On failure answers null and says in err which file and field was wrong.
 std::optional<plat::SheetLayout> readDescriptor(const std::string& relPath, std::string& err);
+// The same from a descriptor's text, named `label` in err.
+std::optional<plat::SheetLayout> parseDescriptor(const std::string& label, const std::string& text, std::string& err);
 
 // The unit-type records give each unit sheet its sequences. Until they set
 // this hook, a unit sheet gets one "move1" over all its frames.

@@ -116,6 +116,7 @@ ReadResult readGuarded(const std::string& fullPath, size_t maxBytes, bool headOn
     ReadResult r;
     auto fail = [&](ReadStatus status, const std::string& why) {
         r.status = status;
+        r.reason = why;
         r.error = fullPath + ": " + why;
         return r;
     };

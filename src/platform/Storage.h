@@ -21,7 +21,8 @@ enum class ReadStatus { Ok, Missing, Error };
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
     std::string data;
-    std::string error;
+    std::string error;   // "<path>: <reason>"
+    std::string reason;  // the reason alone
 };
 // Far above any file of ours (the largest is a few megabytes of music), so
 // hitting it means something is wrong with the file.
