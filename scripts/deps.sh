@@ -44,6 +44,7 @@ tv_install_packages() {
   "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
 }
 
+# Parallel jobs: TV_JOBS when set (a shared machine), else every core.
 tv_jobs() {
-  nproc 2>/dev/null || echo 2
+  echo "${TV_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }

@@ -328,14 +328,15 @@ TEST_F(LocalBoardsTest, LocalFilesKeepACopyBeforeAWriteDropsAnything) {
         std::string text;
         std::function<void()> write;
     };
+    const auto boards = [] { GameServices::LocalLeaderboards().submitScore("b1", 9); };
+    const auto medals = [] { GameServices::LocalAchievements().unlock("b"); };
     const Case cases[] = {
-        {"leaderboards.json", R"({"boards": {"b1": [{"id": 7, "score": 5}]}})", [] { GameServices::LocalLeaderboards().submitScore("b1", 9); }},
-        {"leaderboards.json", R"({"boards": {"b1": []}, "season": 2})", [] { GameServices::LocalLeaderboards().submitScore("b1", 9); }},
-        {"leaderboards.json", R"({"boards": {"b1": [{"id": "p", "score": 5, "flag": "gold"}]}})",
-         [] { GameServices::LocalLeaderboards().submitScore("b1", 9); }},
-        {"achievements.json", R"({"unlocked": ["a", 3], "progress": {}})", [] { GameServices::LocalAchievements().unlock("b"); }},
-        {"achievements.json", R"({"unlocked": [], "progress": {"a": 250}})", [] { GameServices::LocalAchievements().unlock("b"); }},
-        {"achievements.json", R"({"unlocked": [], "friends": ["x"]})", [] { GameServices::LocalAchievements().unlock("b"); }},
+        {"leaderboards.json", R"({"boards": {"b1": [{"id": 7, "score": 5}]}})", boards},
+        {"leaderboards.json", R"({"boards": {"b1": []}, "season": 2})", boards},
+        {"leaderboards.json", R"({"boards": {"b1": [{"id": "p", "score": 5, "flag": "gold"}]}})", boards},
+        {"achievements.json", R"({"unlocked": ["a", 3], "progress": {}})", medals},
+        {"achievements.json", R"({"unlocked": [], "progress": {"a": 250}})", medals},
+        {"achievements.json", R"({"unlocked": [], "friends": ["x"]})", medals},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -75,7 +75,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--frames") {
             if (!(err = value(i, a, v)).empty()) return err;
             unsigned long long n = 0;
-            if (!parseUnsigned(v, n) || n == 0 || n > 100000000ULL) return "--frames wants a whole number from 1, got " + quoteArg(v);
+            if (!parseUnsigned(v, n) || n == 0 || n > 100000000ULL)
+                return "--frames wants a whole number from 1, got " + quoteArg(v);
             o.frames = static_cast<long long>(n);
         } else if (a == "--input") {
             if (!(err = value(i, a, o.input)).empty()) return err;
@@ -85,7 +86,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
                 return "--screenshot wants a file name ending in .png, got " + quoteArg(o.screenshot);
         } else if (a == "--seed") {
             if (!(err = value(i, a, v)).empty()) return err;
-            if (!parseUnsigned(v, o.seed)) return "--seed wants a whole number 0.." + std::to_string(ULLONG_MAX) + ", got " + quoteArg(v);
+            if (!parseUnsigned(v, o.seed))
+                return "--seed wants a whole number 0.." + std::to_string(ULLONG_MAX) + ", got " + quoteArg(v);
             o.haveSeed = true;
         } else if (a == "--save-dir") {
             if (!(err = value(i, a, o.saveDir)).empty()) return err;

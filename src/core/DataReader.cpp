@@ -23,12 +23,12 @@ struct DataReader::State {
     bool stopped() const { return mode == Mode::FailFast && !errors.empty(); }
     void fail(const std::string& path, const std::string& what) {
         if (stopped()) return;
-        std::string line = label + ": " + (path.empty() ? std::string() : path + ": ") + what;
-        if (!seen.insert(line).second) return;
         if (errors.size() >= kMaxErrors) {
-            ++dropped;
+            ++dropped;  // counted, not kept: a broken file can't eat the memory
             return;
         }
+        std::string line = label + ": " + (path.empty() ? std::string() : path + ": ") + what;
+        if (!seen.insert(line).second) return;
         errors.push_back(std::move(line));
     }
 };
