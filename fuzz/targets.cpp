@@ -56,18 +56,26 @@ void checkLine(const std::string& line, const std::string& start, const char* wh
     for (char c : line) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f, what);
 }
 
-// An empty folder of our own for the files one run writes.
-std::string scratchDir() {
-    static const std::string dir = [] {
+// An empty folder of our own for the files one run writes; it goes when
+// the process ends.
+struct Scratch {
+    std::string dir;
+    Scratch() {
         std::error_code ec;
         fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
-        fs::path d = base / ("tv_fuzz_" + std::to_string(::getpid()));
-        fs::create_directories(d, ec);
-        return d.string();
-    }();
+        dir = (base / ("tv_fuzz_" + std::to_string(::getpid()))).string();
+        fs::create_directories(dir, ec);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+std::string scratchDir() {
+    static const Scratch scratch;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
-    return dir;
+    for (const auto& e : fs::directory_iterator(scratch.dir, ec)) fs::remove_all(e.path(), ec);
+    return scratch.dir;
 }
 
 std::string readBack(const std::string& path) {
