@@ -1,6 +1,6 @@
 # Installs the Debian packages the build needs, only those missing, and
 # runs apt-get update only when something must be installed.
-# Sourced by scripts/play and scripts/test.
+# Sourced by scripts/play, scripts/test and scripts/fuzz.
 
 TV_PACKAGES=(
   build-essential cmake pkg-config
@@ -8,11 +8,21 @@ TV_PACKAGES=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf
 )
+# scripts/fuzz: clang with its libFuzzer runtime (Debian 12's clang 14).
+TV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 tv_install_deps() {
+  tv_install_packages "${TV_PACKAGES[@]}"
+}
+
+tv_install_fuzz_deps() {
+  tv_install_packages "${TV_FUZZ_PACKAGES[@]}"
+}
+
+tv_install_packages() {
   local missing=()
   local p
-  for p in "${TV_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -34,6 +44,7 @@ tv_install_deps() {
   "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
 }
 
+# Parallel jobs: TV_JOBS when set (a shared machine), else every core.
 tv_jobs() {
-  nproc 2>/dev/null || echo 2
+  echo "${TV_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }

@@ -27,7 +27,7 @@ TEST(CombatUnitRecords, ParseErrorsNameTheFileAndTheField) {
         return t;
     };
     const Case cases[] = {
-        {"not json", "{", "Man5.json: is not JSON"},
+        {"not json", "{", "Man5.json: not JSON"},
         {"missing field", with(R"("maxHp":100,)", ""), "Man5.json: maxHp: missing"},
         {"short list", with("[100,50,50,25]", "[100,50]"), "attackDistanceArray: expected a list of 4 numbers"},
         {"bad class", with(R"("armorType":1)", R"("armorType":7)"), "armorType: must be from 0 to 3"},

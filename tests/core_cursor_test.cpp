@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -71,6 +74,28 @@ TEST_F(CursorTest, MenuTrailFollowsTheMouseFourUnitsApart) {
         EXPECT_EQ(Cursor::flamesMade() - before, s.flames) << s.x;
         EXPECT_DOUBLE_EQ(Cursor::pointer()->x, s.x);
     }
+}
+
+// However far one move jumps (a script, a wild mouse), the pointer stays on
+// the screen and the trail lays at most the screen's diagonal of flames.
+TEST_F(CursorTest, OneHugeMoveLaysABoundedTrail) {
+    Cursor::create();
+    for (double far : {1e300, -1e300, 1e12, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        moveMouse(far, -far);
+        const int before = Cursor::flamesMade();
+        plat::runFrames(1);
+        EXPECT_LE(Cursor::flamesMade() - before, Cursor::kMaxTrailFlames + 1) << far;
+        EXPECT_TRUE(std::isfinite(Cursor::pointer()->x) && std::isfinite(Cursor::pointer()->y)) << far;
+        EXPECT_GE(Cursor::pointer()->x, 0);
+        EXPECT_LE(Cursor::pointer()->x, 1024);
+    }
+    // Corner to corner is the longest trail there is: 320 flames and one more.
+    moveMouse(0, 0);
+    plat::runFrames(1);
+    moveMouse(1024, 768);
+    const int before = Cursor::flamesMade();
+    plat::runFrames(1);
+    EXPECT_EQ(Cursor::flamesMade() - before, 321);
 }
 
 TEST_F(CursorTest, MenuClickBurstsIntoThirtyFlamesAndReachesWhatLiesBeneath) {
@@ -293,6 +318,47 @@ TEST_F(LocalBoardsTest, UnreadableFileIsMovedAsideNotOverwritten) {
     }
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(GameServices::LocalLeaderboards().rows("b1").size(), 1u);
+}
+
+// A write that would drop an entry or a key the file held keeps the file as
+// it was first, once.
+TEST_F(LocalBoardsTest, LocalFilesKeepACopyBeforeAWriteDropsAnything) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::function<void()> write;
+    };
+    const auto boards = [] { GameServices::LocalLeaderboards().submitScore("b1", 9); };
+    const auto medals = [] { GameServices::LocalAchievements().unlock("b"); };
+    const Case cases[] = {
+        {"leaderboards.json", R"({"boards": {"b1": [{"id": 7, "score": 5}]}})", boards},
+        {"leaderboards.json", R"({"boards": {"b1": []}, "season": 2})", boards},
+        {"leaderboards.json", R"({"boards": {"b1": [{"id": "p", "score": 5, "flag": "gold"}]}})", boards},
+        {"achievements.json", R"({"unlocked": ["a", 3], "progress": {}})", medals},
+        {"achievements.json", R"({"unlocked": [], "progress": {"a": 250}})", medals},
+        {"achievements.json", R"({"unlocked": [], "friends": ["x"]})", medals},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const auto& e : fs::directory_iterator(tempDir())) fs::remove(e.path());
+        std::ofstream(tempDir() / c.file) << c.text;
+        c.write();
+        c.write();  // the file the first wrote has nothing more to drop
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(tempDir()))
+            if (e.path().filename().string().rfind(std::string(c.file) + ".repaired-", 0) == 0) kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u);
+        std::ifstream in(kept[0]);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), c.text);
+    }
+    // A file with nothing to drop is rewritten without a copy.
+    for (const auto& e : fs::directory_iterator(tempDir())) fs::remove(e.path());
+    std::ofstream(tempDir() / "achievements.json") << R"({"unlocked": ["a"], "progress": {"c": 50}})";
+    GameServices::LocalAchievements().unlock("b");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tempDir()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(GameServices::LocalAchievements().isUnlocked("a"));
 }
 
 }  // namespace

@@ -190,13 +190,13 @@ TEST_F(GameDataTest, TextFileErrorsNameTheField) {
         const char* expect;
     };
     const Case cases[] = {
-        {[](nlohmann::json& d) { d["MagicNames"][1][2] = "Healing Ward 3"; }, "MagicNames[2][3]: expected \"Healing Ward III\""},
-        {[](nlohmann::json& d) { d["MagicNames"][3][2] = "Storm III"; }, "MagicNames[4][3]: expected \"Storm II\""},
+        {[](nlohmann::json& d) { d["MagicNames"][1][2] = "Healing Ward 3"; }, "MagicNames[1][2]: expected \"Healing Ward III\""},
+        {[](nlohmann::json& d) { d["MagicNames"][3][2] = "Storm III"; }, "MagicNames[3][2]: expected \"Storm II\""},
         {[](nlohmann::json& d) { d["MagicNames"][0] = {"Zap", "Zap II", "Zap III", "Zap IV", "Zap IV"}; },
-         "MagicNames[1][1]: expected \"Chain Lightning\""},
+         "MagicNames[0][0]: expected \"Chain Lightning\""},
         {[](nlohmann::json& d) { d["AwardNames"].erase(66); }, "AwardNames: expected a list of 67 texts"},
-        {[](nlohmann::json& d) { d["AwardDescriptions"][0] = "Stop some enemies"; }, "AwardDescriptions[1]"},
-        {[](nlohmann::json& d) { d["SkillNames"][4][1] = 5; }, "SkillNames[5][2]: expected a non-empty text"},
+        {[](nlohmann::json& d) { d["AwardDescriptions"][0] = "Stop some enemies"; }, "AwardDescriptions[0]"},
+        {[](nlohmann::json& d) { d["SkillNames"][4][1] = 5; }, "SkillNames[4][1]: expected a non-empty text"},
         {[](nlohmann::json& d) { d["BossTexts"]["114"].erase(0); }, "BossTexts.114: expected a list of 5 lines"},
         {[](nlohmann::json& d) { d.erase("survivalText"); }, "survivalText: missing"},
     };

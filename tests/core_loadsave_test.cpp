@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -150,8 +151,10 @@ TEST_F(LoadSaveTest, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     // overflow the stack, so it counts as unreadable.
     const std::string deep = "[null,null,null,{\"isPrivateOk\":true,\"x\":" + std::string(100000, '[') +
                              std::string(100000, ']') + "}]";
+    // The parser would stop at a NUL and take the text before it as the file.
+    const std::string nulTail = std::string("[null,null,null,{\"isPrivateOk\":true}]\0[\"more\"]", 46);
     const std::string bad[] = {"garbage \x01 text", "{\"LevelsArray\": [0]}", "[1, 2]",
-                               "[null, null, null, null, null]", deep};
+                               "[null, null, null, null, null]", deep, nulTail, "[null] [null]"};
     for (const std::string& content : bad) {
         SCOPED_TRACE(content.substr(0, 40));
         for (const auto& p : asideFiles()) fs::remove(p);
@@ -241,6 +244,55 @@ TEST_F(LoadSaveTest, RepairedFileIsKeptAsItWasBeforeTheFirstRewrite) {
 
     ASSERT_TRUE(LoadSave::save());  // one copy per repair, not per save
     EXPECT_EQ(kept().size(), 1u);
+}
+
+// A write that would drop what the file held (a key we don't know, a value
+// repaired on reading) keeps the file as it was first.
+TEST_F(LoadSaveTest, WhatAWriteWouldDropIsKeptFirst) {
+    const json fresh = recordWithGold(0);  // the new-game values
+    const std::string good = recordWithGold(5).dump();
+    auto with = [&](const std::string& key, const std::string& value) {
+        return "[" + good.substr(0, good.size() - 1) + ",\"" + key + "\":" + value + "}]";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* key;  // the field that reads back at its new-game value, if any
+    };
+    const Case cases[] = {
+        {"a key we don't know", with("laterVersionKey", "[1,2,3]"), nullptr},
+        {"a number past a double", with("goldPoints", "1e400"), "goldPoints"},
+        {"a number past its field", with("heroXPArray", "[1e300,1,1,1,1,1,1,1,1,1,1,1,1,1]"), "heroXPArray"},
+        {"a time past any clock", with("bonusTimer", "1e200"), "bonusTimer"},
+        {"help marks twice", with("HelpShowerArray", "[161,161]"), "HelpShowerArray"},
+        {"too many help marks", with("HelpShowerArray", json(std::vector<int>(5000, 1)).dump()), "HelpShowerArray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        spit(file(), c.text);
+        LoadSave::reset();
+        ASSERT_TRUE(LoadSave::loadData());
+        if (c.key) {
+            EXPECT_EQ((*LoadSave::getSlotData(1))[c.key], fresh[c.key]);
+        }
+        ASSERT_TRUE(LoadSave::setCurrentSlot(1));
+        ASSERT_TRUE(LoadSave::save());
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("thornvale.dat.repaired-", 0) == 0) kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(slurp(kept[0]), c.text);
+        EXPECT_FALSE(onDisk()[0].contains("laterVersionKey"));
+    }
+    // Deleting a slot is the player's own choice: no copy for that.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    spit(file(), with("laterVersionKey", "1"));
+    LoadSave::reset();
+    ASSERT_TRUE(LoadSave::clearSlot(1));
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), LoadSave::kSaveFile);
 }
 
 TEST_F(LoadSaveTest, OlderRecordKeepsWhatMemoryHolds) {
@@ -353,6 +405,16 @@ TEST_F(LoadSaveTest, KilledSaveLeavesAWholeFile) {
         ASSERT_EQ(disk.size(), 1u);
         EXPECT_TRUE(disk[0] == contents[0] || disk[0] == contents[1]) << "round " << round;
     }
+    // The temporary files of the killed writes go at the next start; a file
+    // that only looks alike stays.
+    spit(dir_ / ".thornvale.dat.tmp-a1B2c3", "half a save");
+    spit(dir_ / ".thornvale.dat.tmp-mine.txt", "not ours");
+    LoadSave::reset();
+    LoadSave::loadData();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".thornvale.dat.tmp-mine.txt", "thornvale.dat"}));
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ protected:
     std::string savedRoot_;
 };
 
-nlohmann::json readJson(const std::string& rel) {
+bool readLayoutFile(const std::string& rel, Layout& l, std::string& why) {
     auto full = plat::assetPath(rel);
-    if (!full) return {};
+    if (!full) return false;
     auto f = plat::storage::readFile(*full);
-    return nlohmann::json::parse(f.data, nullptr, false);
+    return parseDescriptor(rel, f.data, l, why);
 }
 
 int distinctRects(const Layout& l) {
@@ -55,7 +55,7 @@ TEST_F(SheetCatalogueTest, EveryCataloguedSheetIsGeneratedWithItsCountCellAndRep
         SCOPED_TRACE(s.name);
         Layout l;
         std::string why;
-        ASSERT_TRUE(parseDescriptor(readJson(s.descriptorPath()), l, why)) << why;
+        ASSERT_TRUE(readLayoutFile(s.descriptorPath(), l, why)) << why;
         EXPECT_TRUE(checkLayout(l, true, why)) << why;
         ASSERT_EQ(static_cast<int>(l.frames.size()), s.frames);
         EXPECT_GE(s.frames, s.highestFrameNamed());
@@ -122,7 +122,7 @@ TEST_F(SheetCatalogueTest, StatedCountsAndDistinctPictures) {
         EXPECT_EQ(s->cellW, c.cellW);
         EXPECT_EQ(s->cellH, c.cellH);
         Layout l;
-        ASSERT_TRUE(parseDescriptor(readJson(s->descriptorPath()), l, err)) << err;
+        ASSERT_TRUE(readLayoutFile(s->descriptorPath(), l, err)) << err;
         if (c.distinct) {
             EXPECT_EQ(distinctRects(l), c.distinct);
         }
@@ -203,14 +203,12 @@ TEST(SheetLayoutRules, OrderSharingAndPlacement) {
 TEST(SheetLayoutRules, DescriptorFieldsAreChecked) {
     Layout l;
     std::string err;
-    auto doc = nlohmann::json::parse(R"({"sheet": {"frames": [{"x": 2, "y": 2, "width": 4, "height": 4,
-        "sourceX": 1, "sourceY": 1}], "sheetContentWidth": 8, "sheetContentHeight": 8}, "frameIndex": {"a": 1}})");
-    EXPECT_FALSE(parseDescriptor(doc, l, err));
-    EXPECT_NE(err.find("sheet.frames[1]"), std::string::npos) << err;
-    doc = nlohmann::json::parse(R"({"sheet": {"frames": [{"x": 2, "y": 2, "width": "4", "height": 4}],
-        "sheetContentWidth": 8, "sheetContentHeight": 8}, "frameIndex": {"a": 1}})");
-    EXPECT_FALSE(parseDescriptor(doc, l, err));
-    EXPECT_NE(err.find("sheet.frames[1].width"), std::string::npos) << err;
+    EXPECT_FALSE(parseDescriptor("d.json", R"({"sheet": {"frames": [{"x": 2, "y": 2, "width": 4, "height": 4,
+        "sourceX": 1, "sourceY": 1}], "sheetContentWidth": 8, "sheetContentHeight": 8}, "frameIndex": {"a": 1}})", l, err));
+    EXPECT_EQ(err, "d.json: sheet.frames[0]: a trimmed frame needs all four source fields");
+    EXPECT_FALSE(parseDescriptor("d.json", R"({"sheet": {"frames": [{"x": 2, "y": 2, "width": "4", "height": 4}],
+        "sheetContentWidth": 8, "sheetContentHeight": 8}, "frameIndex": {"a": 1}})", l, err));
+    EXPECT_EQ(err, "d.json: sheet.frames[0].width: expected a whole number 0..1048576, got a text");
 }
 
 // A catalogue sheet with the order words expanded per position.
@@ -269,7 +267,7 @@ TEST_F(SheetCatalogueTest, ValidateDataReportsBrokenDescriptors) {
     fs::create_directories(root / "data/sheets");
     fs::create_directories(root / "images/Effects/fx");
     auto write = [&](const fs::path& p, const std::string& text) { std::ofstream(p) << text; };
-    for (const auto& f : catalogueFiles()) write(root / "data/sheets" / f, "{}");
+    for (const auto& f : catalogueFiles()) write(root / "data/sheets" / f, R"({"sheets": []})");
     write(root / "data/sheets/battle.json", R"({"sheets": [
         {"name": "fx/Two", "frames": 2, "cell": [10, 10], "family": "cast", "descriptor": "made", "names": {"pattern": "t#"}},
         {"name": "fx/Gone", "frames": 1, "cell": [10, 10], "family": "cast", "descriptor": "given", "names": {"head": ["g"]}}]})");
@@ -283,6 +281,15 @@ TEST_F(SheetCatalogueTest, ValidateDataReportsBrokenDescriptors) {
         << err;
     EXPECT_NE(err.find("images/Effects/fx/Two.png: missing"), std::string::npos) << err;
     EXPECT_NE(err.find("images/Effects/fx/Gone.json: missing"), std::string::npos) << err;
+
+    // A catalogue file that is empty, or holds no list, fails rather than
+    // leaving its art unchecked.
+    for (const char* text : {"", "{}", R"({"skinTables": {}})"}) {
+        write(root / "data/sheets/heroes.json", text);
+        reset();
+        EXPECT_FALSE(validateData(err)) << text;
+        EXPECT_EQ(err.rfind("data/sheets/heroes.json: ", 0), 0u) << err;
+    }
     fs::remove_all(root);
 }
 

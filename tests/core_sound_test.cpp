@@ -213,7 +213,7 @@ TEST_F(SoundTest, BadTablesNameFileFieldAndFault) {
         std::string expect;  // a piece of the message
     };
     const std::vector<Case> cases = {
-        {"not json", nullptr, "not valid JSON"},
+        {"not json", nullptr, "not JSON"},
         {"unknown key", [](nlohmann::json& j) { j["soundArrey"] = nlohmann::json::object(); }, "soundArrey: unknown key"},
         {"section missing", [](nlohmann::json& j) { j.erase("musicNames"); }, "musicNames: missing"},
         {"file not text", [](nlohmann::json& j) { j["soundArray"]["sndBow"] = 3; }, "soundArray.sndBow: expected a file name"},

@@ -166,6 +166,13 @@ TEST_F(SheetCache, BrokenOrMissingSheetsGivePlaceholdersNotCrashes) {
     EXPECT_TRUE(n->sheet()->atlasMissing());
     EXPECT_EQ(UnitsLoader::loadCount(), 1);
     plat::runFrames(3);
+
+    // A sheet that failed is remembered as failed, not read again on every
+    // use: mending the file shows only after the cache is reset.
+    writeSheet(tempDir(), "images/Effects/bad", {2});
+    EXPECT_EQ(UnitsLoader::findEffect("bad"), nullptr);
+    UnitsLoader::reset();
+    EXPECT_NE(UnitsLoader::findEffect("bad"), nullptr);
 }
 
 TEST_F(SheetCache, RangesPastTheSheetAreCutToIt) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GameData.h"
@@ -145,6 +150,50 @@ TEST(CommandLine, BadArgumentsExitWithStatusTwo) {
         "--headless --frames 5 --input /tmp",
     };
     for (const char* a : bad) EXPECT_EQ(runExe(a), 2) << a;
+}
+
+// The exit status and what the run wrote to stderr.
+std::pair<int, std::string> runExeErr(const std::string& args) {
+    const auto err = std::filesystem::temp_directory_path() / ("tv_cli_err_" + std::to_string(::getpid()));
+    std::string cmd = std::string("'") + TV_THORNVALE_EXE + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    int st = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::filesystem::remove(err);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ss.str()};
+}
+
+// Folders the file system refuses, odd input files and odd values: one line
+// on stderr and status 2, never an abort, never a raw control byte echoed.
+TEST(CommandLine, RefusedFoldersAndOddInputGiveOneLine) {
+    auto dir = std::filesystem::temp_directory_path() / ("tv_cli_odd_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_symlink("loop", dir / "loop");  // a link to itself
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    std::ofstream(dir / "nul.txt") << std::string("3 tap 1 2\n4 key a\0b\n", 20);
+    const std::string d = dir.string();
+    const std::string cases[] = {
+        "--headless --frames 1 --save-dir '" + d + "/loop/saves'",
+        "--headless --frames 1 --save-dir '" + d + "/" + std::string(300, 'n') + "/saves'",
+        "--headless --frames 1 --save-dir '" + d + "/nul.txt'",
+        "--headless --frames 1 --input '" + d + "/fifo.txt'",
+        "--headless --frames 1 --input '" + d + "/nul.txt' --save-dir '" + d + "'",
+        "--headless --frames 1 --seed 18446744073709551616",
+        "\"$(printf -- '--bogus\\033[2J')\"",
+    };
+    for (const auto& args : cases) {
+        auto [status, err] = runExeErr(args);
+        EXPECT_EQ(status, 2) << args;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << args << ": " << err;
+        EXPECT_EQ(err.rfind("thornvale: ", 0), 0u) << err;
+        for (char c : err) EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)) << args;
+    }
+    // Every unsigned 64-bit seed is taken.
+    EXPECT_EQ(runExe("--headless --frames 1 --seed 18446744073709551615 --save-dir '" + d + "'"), 0);
+    EXPECT_EQ(runExe("--headless --frames 1 --seed 0 --save-dir '" + d + "'"), 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, HeadlessRunWritesTheScreenshotAndValidateDataPasses) {

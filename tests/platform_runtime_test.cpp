@@ -92,6 +92,37 @@ TEST_F(PlatformRuntime, CancelPauseAndResumeAreSafeAnywhere) {
     EXPECT_EQ(firedAt, 17);
 }
 
+// Many timers due in one frame fire in order of due time, then of age, with
+// overdue repeats catching up among them; a timer resumed by a callback
+// still joins the pass, one made by a callback waits for the next frame.
+TEST_F(PlatformRuntime, ManyTimersInOneFrameFireByDueTimeThenAge) {
+    std::vector<std::string> order;
+    plat::runFrames(1);
+    const int n = 3000;
+    for (int i = 0; i < n; ++i) {
+        // Three due times within the next frame, given in mixed order.
+        const double delay = 10 + 10 * ((i * 7) % 3);
+        plat::performWithDelay(delay, [&order, delay, i](int) {
+            if (i < 3) order.push_back(std::to_string(static_cast<int>(delay)) + ":" + std::to_string(i));
+        });
+    }
+    std::vector<int> repeats;
+    plat::performWithDelay(12, [&](int k) { repeats.push_back(k); }, 2);  // due at 45 and 57
+    plat::TimerHandle moved = plat::performWithDelay(5, [&](int) { order.push_back("resumed"); });
+    plat::performWithDelay(1, [&](int) {
+        // Paused overdue and resumed at once: due now, after the others.
+        plat::pauseTimer(moved);
+        plat::resumeTimer(moved);
+        plat::performWithDelay(0, [&](int) { order.push_back("made in the pass"); });
+    });
+    plat::runFrames(1);
+    // i = 0 is due at 10 ms, 1 at 20, 2 at 30.
+    EXPECT_EQ(order, (std::vector<std::string>{"10:0", "20:1", "30:2", "resumed"}));
+    EXPECT_EQ(repeats, (std::vector<int>{1, 2}));
+    plat::runFrames(1);
+    EXPECT_EQ(order.back(), "made in the pass");
+}
+
 TEST_F(PlatformRuntime, FrameListenersMayChangeTheListWhileCalled) {
     std::string order;
     int selfId = 0, lateId = 0;
@@ -266,12 +297,24 @@ TEST(PlatformScript, ParsesLinesAndNamesTheBadOne) {
     for (Bad b : {Bad{"10 tap 5", "X and Y"}, Bad{"10 tap 5 y", "numbers"}, Bad{"-1 tap 1 2", "frame"},
                   Bad{"ten tap 1 2", "frame"}, Bad{"10 jump 1 2", "unknown event 'jump'"}, Bad{"10", "event"},
                   Bad{"10 key", "key name"}, Bad{"10 key a b", "key name"}, Bad{"10 shot a.jpg", ".png"},
-                  Bad{"10 tap 1 2 3", "X and Y"}, Bad{"10 tap nan 2", "numbers"}}) {
+                  Bad{"10 tap 1 2 3", "X and Y"}, Bad{"10 tap nan 2", "numbers"}, Bad{"10 tap 1e999 2", "numbers"},
+                  Bad{"10 key a\x01", "control byte \\x01 at column 9"}, Bad{"10\v tap 1 2", "control byte \\x0b"},
+                  Bad{"10 jump\x1b[2J", "control byte \\x1b"}, Bad{"10 key \x7f", "control byte \\x7f"},
+                  Bad{"10 w\xc3\xa9 1 2", "unknown event 'w\\xc3\\xa9'"}}) {
         err.clear();
         EXPECT_FALSE(plat::parseInputScript(std::string("# header\n1 tap 0 0\n") + b.line + "\n", err)) << b.line;
         EXPECT_NE(err.find("line 3"), std::string::npos) << err;
         EXPECT_NE(err.find(b.expect), std::string::npos) << err;
+        for (char c : err) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) << err;
     }
+    // A NUL is a control byte like any other; a closing CR and tabs are blanks.
+    EXPECT_FALSE(plat::parseInputScript(std::string("1 key a\0b\n", 10), err));
+    EXPECT_NE(err.find("line 1: control byte \\x00"), std::string::npos) << err;
+    auto crlf = plat::parseInputScript("1\ttap 1 2\r\n2 tap 1e300 -1e300\r\n", err);
+    ASSERT_TRUE(crlf) << err;
+    // Coordinates are held to one screen beyond each edge.
+    EXPECT_EQ((*crlf)[1].x, 2 * plat::kScreenW);
+    EXPECT_EQ((*crlf)[1].y, -plat::kScreenH);
 }
 
 TEST_F(PlatformRuntime, ScriptDrivesInputInItsFrameAndExitEndsTheRun) {

@@ -4,10 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,13 +48,22 @@ int fail(const std::string& msg) {
     return kUsageError;
 }
 
+// Every value of an unsigned 64-bit number, and nothing past it.
 bool parseUnsigned(const std::string& s, unsigned long long& out) {
-    if (s.empty() || s.size() > 19) return false;
-    for (char c : s)
+    if (s.empty() || s.size() > 20) return false;
+    unsigned long long v = 0;
+    for (char c : s) {
         if (c < '0' || c > '9') return false;
-    out = std::stoull(s);
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (v > (ULLONG_MAX - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    out = v;
     return true;
 }
+
+// An argument quoted back to the terminal: no control byte reaches it.
+std::string quoteArg(const std::string& s) { return "'" + plat::printable(s) + "'"; }
 
 // Answers an error text, empty on success.
 std::string parseArgs(int argc, char** argv, Options& o) {
@@ -76,17 +84,19 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--frames") {
             if (!(err = value(i, a, v)).empty()) return err;
             unsigned long long n = 0;
-            if (!parseUnsigned(v, n) || n == 0 || n > 100000000ULL) return "--frames wants a whole number from 1, got '" + v + "'";
+            if (!parseUnsigned(v, n) || n == 0 || n > 100000000ULL)
+                return "--frames wants a whole number from 1, got " + quoteArg(v);
             o.frames = static_cast<long long>(n);
         } else if (a == "--input") {
             if (!(err = value(i, a, o.input)).empty()) return err;
         } else if (a == "--screenshot") {
             if (!(err = value(i, a, o.screenshot)).empty()) return err;
             if (o.screenshot.size() < 5 || o.screenshot.substr(o.screenshot.size() - 4) != ".png")
-                return "--screenshot wants a file name ending in .png, got '" + o.screenshot + "'";
+                return "--screenshot wants a file name ending in .png, got " + quoteArg(o.screenshot);
         } else if (a == "--seed") {
             if (!(err = value(i, a, v)).empty()) return err;
-            if (!parseUnsigned(v, o.seed)) return "--seed wants a whole number, got '" + v + "'";
+            if (!parseUnsigned(v, o.seed))
+                return "--seed wants a whole number 0.." + std::to_string(ULLONG_MAX) + ", got " + quoteArg(v);
             o.haveSeed = true;
         } else if (a == "--save-dir") {
             if (!(err = value(i, a, o.saveDir)).empty()) return err;
@@ -108,7 +118,7 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--help" || a == "-h") {
             return "help";
         } else {
-            return "unknown argument '" + a + "'";
+            return "unknown argument " + quoteArg(a);
         }
     }
     if (o.validate && (o.headless || o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
@@ -166,9 +176,26 @@ int simulate(const Options& o) {
     return 0;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+// A folder for the save file: made when missing, and usable. Every file
+// system call answers through ec, so a folder the system refuses (no
+// access, a name too long, a loop of links) is one line, not an abort.
+std::string useSaveDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::error_code made = ec;
+    const bool isDir = std::filesystem::is_directory(dir, ec);
+    if (!isDir) {
+        const std::error_code& why = made ? made : ec;
+        return "cannot use save folder " + quoteArg(dir) + (why ? ": " + why.message() : ": not a folder");
+    }
+    const std::string probe = dir + "/.";
+    if (::access(probe.c_str(), R_OK | W_OK | X_OK) != 0)
+        return "cannot use save folder " + quoteArg(dir) + ": " + std::strerror(errno);
+    return "";
+}
+
+int run(int argc, char** argv) {
     Options o;
     std::string err = parseArgs(argc, argv, o);
     if (err == "help") {
@@ -178,7 +205,8 @@ int main(int argc, char** argv) {
     if (!err.empty()) return fail(err + " (try --help)");
 
     const std::string assets = exeDir() + "/assets";
-    if (!std::filesystem::is_directory(assets + "/data"))
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets + "/data", ec))
         return fail("game data not found in " + assets + "; build the tv_assets target");
     plat::setAssetRoot(assets);
 
@@ -193,9 +221,7 @@ int main(int argc, char** argv) {
     }
 
     if (!o.saveDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.saveDir, ec);
-        if (!std::filesystem::is_directory(o.saveDir)) return fail("cannot use save folder '" + o.saveDir + "'");
+        if (std::string why = useSaveDir(o.saveDir); !why.empty()) return fail(why);
         plat::storage::setDocumentsDir(o.saveDir);
     }
     if (o.haveSeed) Config::setSeed(o.seed);
@@ -206,16 +232,14 @@ int main(int argc, char** argv) {
     rc.frames = o.frames;
     rc.screenshotPath = o.screenshot;
     if (!o.input.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(o.input, ec)) return fail("input file '" + o.input + "' is not a file");
-        std::ifstream in(o.input);
-        if (!in) return fail("cannot read input file '" + o.input + "'");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) return fail("cannot read input file '" + o.input + "'");
+        // The storage reader never blocks on a FIFO or a device.
+        auto file = plat::storage::readFile(o.input);
+        if (file.status != plat::storage::ReadStatus::Ok)
+            return fail("cannot read input file " + quoteArg(o.input) + ": " +
+                        (file.status == plat::storage::ReadStatus::Missing ? "missing" : file.reason));
         std::string perr;
-        auto script = plat::parseInputScript(ss.str(), perr);
-        if (!script) return fail(o.input + ": " + perr);
+        auto script = plat::parseInputScript(file.data, perr);
+        if (!script) return fail(plat::printable(o.input) + ": " + perr);
         rc.script = std::move(*script);
     }
     if (!o.headless) plat::setLogFile(plat::storage::documentsDir() + "/thornvale.log");
@@ -224,4 +248,18 @@ int main(int argc, char** argv) {
     AppScreens::install();
     StartUp::start();
     return plat::run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing should throw this far; if something does, one line, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "thornvale: " << plat::printable(e.what(), 200) << "\n";
+    } catch (...) {
+        std::cerr << "thornvale: stopped by an unexpected error\n";
+    }
+    return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DataReader.h"
 #include "core/GameData.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
@@ -119,7 +120,7 @@ UnitPath resample(const UnitPath& poly, double spacing) {
 bool parse(const std::string& text, const std::string& label, LevelFile& out, std::string& err) {
     err.clear();
     std::string why;
-    auto doc = Utils::parseUntrustedJson(text, why);
+    auto doc = DataReader::parse(text, why);
     Reader r{label, err};
     if (!doc) return r.fail("(file)", why);
     if (!doc->is_object()) return r.fail("(file)", "expected an object");

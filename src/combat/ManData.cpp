@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "combat/UnitTypes.h"
+#include "core/DataReader.h"
 #include "core/UnitsLoader.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
@@ -141,7 +142,7 @@ bool parseRecord(const std::string& text, const std::string& file, int type, Man
                  std::vector<std::string>& problems) {
     const size_t before = problems.size();
     std::string why;
-    auto doc = Utils::parseUntrustedJson(text, why);
+    auto doc = DataReader::parse(text, why);
     if (!doc) {
         problems.push_back(file + ": " + why);
         return false;

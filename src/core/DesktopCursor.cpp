@@ -1,5 +1,6 @@
 #include "core/DesktopCursor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Observer.h"
@@ -19,10 +20,14 @@ int g_frameListener = 0, g_spriteListener = 0, g_catcherListener = 0;
 int g_hideListener = 0, g_showListener = 0;
 int g_flamesMade = 0;
 
+// The pointer stays on the screen whatever the mouse or a script reports,
+// so one huge jump lays at most a screen's diagonal of flames.
+double onScreen(double v, double size) { return std::isfinite(v) ? std::clamp(v, 0.0, size) : 0.0; }
+
 void followMouse() {
     const plat::Point m = plat::mousePosition();
-    g_pointer->x = m.x;
-    g_pointer->y = m.y;
+    g_pointer->x = onScreen(m.x, GW());
+    g_pointer->y = onScreen(m.y, GH());
 }
 
 void onFrame() {
@@ -35,7 +40,7 @@ void onFrame() {
     if (!g_isShow) return;
     const double cx = g_pointer->x, cy = g_pointer->y;
     const double dist = std::hypot(cx - g_prevX, cy - g_prevY);
-    const int n = static_cast<int>(std::floor(dist / kTrailSpacing));
+    const int n = std::min(kMaxTrailFlames, static_cast<int>(std::floor(dist / kTrailSpacing)));
     for (int k = 1; k <= n; ++k) {
         const double f = static_cast<double>(k) / n;
         addFlame(g_prevX + (cx - g_prevX) * f, g_prevY + (cy - g_prevY) * f, 1);

@@ -11,6 +11,8 @@
 namespace Cursor {
 
 constexpr double kTrailSpacing = 4;
+// The screen's diagonal (1280) over the spacing: the most one move can lay.
+constexpr int kMaxTrailFlames = 320;
 constexpr int kBurstFlames = 30;
 constexpr double kBurstStepMs = 5;
 constexpr int kBurstSpread = 5;

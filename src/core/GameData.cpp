@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "core/DataReader.h"
 #include "core/GameConstants.h"
 #include "platform/Runtime.h"
 
@@ -45,104 +43,21 @@ std::vector<std::vector<int>> makeHeroTypesMagics() {
 
 // ---- survival record parsing -------------------------------------------
 
-class Checker {
-public:
-    explicit Checker(std::string file) : file_(std::move(file)) {}
-    void fail(const std::string& field, const std::string& what) {
-        errors_.push_back(file_ + ": " + field + ": " + what);
-    }
-    bool ok() const { return errors_.empty(); }
-    std::string text() const {
-        std::string s;
-        for (const auto& e : errors_) {
-            if (!s.empty()) s += '\n';
-            s += e;
-        }
-        return s;
-    }
+using Value = DataReader::Value;
 
-private:
-    std::string file_;
-    std::vector<std::string> errors_;
-};
+// Whole numbers are held to a billion, far past any content, so sums of them stay ints.
+constexpr int kBig = 1000000000;
 
-std::string kindOf(const nlohmann::json& v) {
-    if (v.is_null()) return "null";
-    if (v.is_boolean()) return "a flag";
-    if (v.is_number()) return "a number";
-    if (v.is_string()) return "a text";
-    if (v.is_array()) return "a list";
-    return "an object";
+double readNumber(const Value& obj, const char* key, bool positive) {
+    const double d = obj.num(key, 0);
+    if (positive && obj.get(key).isNum() && d == 0) obj.get(key).fail("expected a positive number, got 0");
+    return d;
 }
 
-bool isWhole(const nlohmann::json& v) {
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    return std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e9;
-}
-
-const nlohmann::json* member(Checker& c, const nlohmann::json& obj, const std::string& path, const char* key) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-        c.fail(path + "." + key, "missing");
-        return nullptr;
-    }
-    return &*it;
-}
-
-void readInt(Checker& c, const nlohmann::json& obj, const std::string& path, const char* key, int lo, int hi,
-             int& out) {
-    const nlohmann::json* v = member(c, obj, path, key);
-    if (!v) return;
-    if (!isWhole(*v) || v->get<double>() < lo || v->get<double>() > hi) {
-        c.fail(path + "." + key, "expected a whole number " + std::to_string(lo) + ".." + std::to_string(hi) +
-                                     ", got " + v->dump());
-        return;
-    }
-    out = v->get<int>();
-}
-
-void readNumber(Checker& c, const nlohmann::json& obj, const std::string& path, const char* key, bool positive,
-                double& out) {
-    const nlohmann::json* v = member(c, obj, path, key);
-    if (!v) return;
-    if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < 0 ||
-        (positive && v->get<double>() == 0)) {
-        c.fail(path + "." + key,
-               std::string("expected a ") + (positive ? "positive" : "non-negative") + " number, got " + v->dump());
-        return;
-    }
-    out = v->get<double>();
-}
-
-void readText(Checker& c, const nlohmann::json& obj, const std::string& path, const char* key, std::string& out) {
-    const nlohmann::json* v = member(c, obj, path, key);
-    if (!v) return;
-    if (!v->is_string() || v->get<std::string>().empty()) {
-        c.fail(path + "." + key, "expected a non-empty text, got " + kindOf(*v));
-        return;
-    }
-    out = v->get<std::string>();
-}
-
-void readTypes(Checker& c, const nlohmann::json& obj, const std::string& path, const char* key, size_t minLen,
-               std::vector<int>& out) {
-    const nlohmann::json* v = member(c, obj, path, key);
-    if (!v) return;
-    std::string field = path + "." + key;
-    if (!v->is_array() || v->size() < minLen) {
-        c.fail(field, "expected a list of at least " + std::to_string(minLen) + " unit types");
-        return;
-    }
+void readTypes(const Value& obj, const char* key, size_t minLen, std::vector<int>& out) {
+    const Value v = obj.list(key, minLen);
     out.clear();
-    for (size_t i = 0; i < v->size(); ++i) {
-        const auto& e = (*v)[i];
-        if (!isWhole(e) || e.get<double>() < 1) {
-            c.fail(field + "[" + std::to_string(i + 1) + "]", "expected a unit type (whole number from 1), got " + e.dump());
-            continue;
-        }
-        out.push_back(e.get<int>());
-    }
+    for (size_t i = 0; i < v.size(); ++i) out.push_back(v.at(i).asInt(1, kBig));
 }
 
 // Every strength the wave generator may ask for between 12 and 420 needs a
@@ -162,73 +77,53 @@ std::optional<double> melleGap(const std::vector<SurvivalMelleEnemy>& pool) {
     return std::nullopt;
 }
 
-SurvivalSettings parseRecord(Checker& c, const nlohmann::json& obj, const std::string& path, bool isDefault) {
+SurvivalSettings parseRecord(const Value& obj0, bool isDefault) {
     SurvivalSettings s;
-    if (!obj.is_object()) {
-        c.fail(path, "expected an object, got " + kindOf(obj));
-        return s;
-    }
-    readInt(c, obj, path, "level", isDefault ? 0 : 1, GameData::kLevels, s.level);
-    readInt(c, obj, path, "openLevel", 0, GameData::kLevels, s.openLevel);
-    readInt(c, obj, path, "showHelp", 0, 100000, s.showHelp);
-    readText(c, obj, path, "categorySteam", s.categorySteam);
-    readText(c, obj, path, "categoryIos", s.categoryIos);
-    readText(c, obj, path, "categoryAndroid", s.categoryAndroid);
-    readNumber(c, obj, path, "SurvivalLevelStartMoney", false, s.SurvivalLevelStartMoney);
-    readNumber(c, obj, path, "SurvivalLevelGoldForUnit", false, s.SurvivalLevelGoldForUnit);
-    readNumber(c, obj, path, "SurvivalManHpUp", false, s.SurvivalManHpUp);
-    readNumber(c, obj, path, "SurvivalStartHps", true, s.SurvivalStartHps);
-    readNumber(c, obj, path, "SurvivalNextHpsCoeficient", true, s.SurvivalNextHpsCoeficient);
-    readNumber(c, obj, path, "SurvivalLastLevelPick", true, s.SurvivalLastLevelPick);
+    const Value obj = obj0.asObject();
+    if (!obj.present()) return s;
+    s.level = obj.integer("level", isDefault ? 0 : 1, GameData::kLevels);
+    s.openLevel = obj.integer("openLevel", 0, GameData::kLevels);
+    s.showHelp = obj.integer("showHelp", 0, 100000);
+    s.categorySteam = obj.text("categorySteam", true);
+    s.categoryIos = obj.text("categoryIos", true);
+    s.categoryAndroid = obj.text("categoryAndroid", true);
+    s.SurvivalLevelStartMoney = readNumber(obj, "SurvivalLevelStartMoney", false);
+    s.SurvivalLevelGoldForUnit = readNumber(obj, "SurvivalLevelGoldForUnit", false);
+    s.SurvivalManHpUp = readNumber(obj, "SurvivalManHpUp", false);
+    s.SurvivalStartHps = readNumber(obj, "SurvivalStartHps", true);
+    s.SurvivalNextHpsCoeficient = readNumber(obj, "SurvivalNextHpsCoeficient", true);
+    s.SurvivalLastLevelPick = readNumber(obj, "SurvivalLastLevelPick", true);
 
-    if (const nlohmann::json* m = member(c, obj, path, "melleEnemys")) {
-        std::string field = path + ".melleEnemys";
-        if (!m->is_array() || m->size() < 2) {
-            c.fail(field, "expected a list of at least 2 records {type, hps, dps}");
-        } else {
-            for (size_t i = 0; i < m->size(); ++i) {
-                std::string p = field + "[" + std::to_string(i + 1) + "]";
-                const auto& e = (*m)[i];
-                if (!e.is_object()) {
-                    c.fail(p, "expected an object, got " + kindOf(e));
-                    continue;
-                }
-                SurvivalMelleEnemy me;
-                readInt(c, e, p, "type", 1, 100000, me.type);
-                readNumber(c, e, p, "hps", true, me.hps);
-                readNumber(c, e, p, "dps", false, me.dps);
-                if (!s.melleEnemys.empty() && me.hps < s.melleEnemys.back().hps) c.fail(p + ".hps", "not in ascending order");
-                s.melleEnemys.push_back(me);
-            }
-            if (auto gap = melleGap(s.melleEnemys)) {
-                std::ostringstream os;
-                os << "no entry has hps strictly between 0.6 and 1.6 times " << *gap;
-                c.fail(field, os.str());
-            }
+    const Value melle = obj.list("melleEnemys", 2);
+    for (size_t i = 0; i < melle.size(); ++i) {
+        const Value e = melle.at(i).asObject();
+        if (!e.present()) continue;
+        SurvivalMelleEnemy me;
+        me.type = e.integer("type", 1, 100000);
+        me.hps = readNumber(e, "hps", true);
+        me.dps = readNumber(e, "dps", false);
+        if (!s.melleEnemys.empty() && me.hps < s.melleEnemys.back().hps) e.get("hps").fail("not in ascending order");
+        s.melleEnemys.push_back(me);
+    }
+    if (melle.present()) {
+        if (auto gap = melleGap(s.melleEnemys)) {
+            std::ostringstream os;
+            os << "no entry has hps strictly between 0.6 and 1.6 times " << *gap;
+            melle.fail(os.str());
         }
     }
-    if (const nlohmann::json* f = member(c, obj, path, "flyEnemys")) {
-        std::string field = path + ".flyEnemys";
-        if (!f->is_array() || f->empty()) {
-            c.fail(field, "expected a non-empty list of records {type, hps}");
-        } else {
-            for (size_t i = 0; i < f->size(); ++i) {
-                std::string p = field + "[" + std::to_string(i + 1) + "]";
-                const auto& e = (*f)[i];
-                if (!e.is_object()) {
-                    c.fail(p, "expected an object, got " + kindOf(e));
-                    continue;
-                }
-                SurvivalFlyEnemy fe;
-                readInt(c, e, p, "type", 1, 100000, fe.type);
-                readNumber(c, e, p, "hps", true, fe.hps);
-                s.flyEnemys.push_back(fe);
-            }
-        }
+    const Value fly = obj.list("flyEnemys", 1);
+    for (size_t i = 0; i < fly.size(); ++i) {
+        const Value e = fly.at(i).asObject();
+        if (!e.present()) continue;
+        SurvivalFlyEnemy fe;
+        fe.type = e.integer("type", 1, 100000);
+        fe.hps = readNumber(e, "hps", true);
+        s.flyEnemys.push_back(fe);
     }
-    readTypes(c, obj, path, "distEnemys", 1, s.distEnemys);
-    readTypes(c, obj, path, "supports", 1, s.supports);
-    readTypes(c, obj, path, "bosesArray", 20, s.bosesArray);
+    readTypes(obj, "distEnemys", 1, s.distEnemys);
+    readTypes(obj, "supports", 1, s.supports);
+    readTypes(obj, "bosesArray", 20, s.bosesArray);
     return s;
 }
 
@@ -330,37 +225,21 @@ const SurvivalSettings& GameData::survivalDefault() {
 }
 
 bool GameData::loadSurvival(const std::string& jsonText, std::string& err) {
-    Checker c(kSurvivalFile);
-    nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
-    if (doc.is_discarded()) {
-        err = std::string(kSurvivalFile) + ": not valid JSON";
-        return false;
-    }
-    if (!doc.is_object()) {
-        err = std::string(kSurvivalFile) + ": expected an object, got " + kindOf(doc);
-        return false;
-    }
+    DataReader c = DataReader::fromText(kSurvivalFile, jsonText);
+    const Value doc = c.root().asObject();
     std::vector<SurvivalSettings> records;
     std::set<int> seen;
-    for (int n = 1; n <= 4; ++n) {
-        std::string key = "SurvivalLevel" + std::to_string(n);
-        auto it = doc.find(key);
-        if (it == doc.end()) {
-            c.fail(key, "missing");
-            continue;
-        }
-        SurvivalSettings s = parseRecord(c, *it, key, false);
-        if (s.level != 0 && !seen.insert(s.level).second) c.fail(key + ".level", "map " + std::to_string(s.level) + " is listed twice");
+    for (int n = 1; n <= 4 && doc.present(); ++n) {
+        const Value rec = doc.get("SurvivalLevel" + std::to_string(n));
+        if (!rec.present()) continue;
+        SurvivalSettings s = parseRecord(rec, false);
+        if (s.level != 0 && !seen.insert(s.level).second)
+            rec.failAt(".level", "map " + std::to_string(s.level) + " is listed twice");
         records.push_back(std::move(s));
     }
-    SurvivalSettings fallback;
-    if (auto it = doc.find("SurvivalLevelDefault"); it == doc.end()) {
-        c.fail("SurvivalLevelDefault", "missing");
-    } else {
-        fallback = parseRecord(c, *it, "SurvivalLevelDefault", true);
-    }
+    const SurvivalSettings fallback = parseRecord(doc.get("SurvivalLevelDefault"), true);
     if (!c.ok()) {
-        err = c.text();
+        err = c.error();
         return false;
     }
     SurvivalTables& t = survival();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "core/Utils.h"
+#include "core/DataReader.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 
@@ -17,7 +17,7 @@ LeaderboardsPtr g_leaderboards;
 // Reads a JSON object from the documents folder. A missing file answers an
 // empty object; one that can't be read or parsed is moved aside, so the
 // next save does not silently replace what the player had.
-nlohmann::json readDocument(const std::string& fileName, bool& failed) {
+nlohmann::json readDocument(const std::string& fileName, bool& failed, std::string& text) {
     failed = false;
     auto path = plat::storage::documentPath(fileName);
     if (!path) {
@@ -25,28 +25,51 @@ nlohmann::json readDocument(const std::string& fileName, bool& failed) {
         failed = true;
         return nlohmann::json::object();
     }
+    plat::storage::removeStaleTemporaries(*path);
     auto r = plat::storage::readFile(*path);
     if (r.status == plat::storage::ReadStatus::Missing) return nlohmann::json::object();
+    text = r.data;
     std::string why;
     nlohmann::json doc;
     if (r.status == plat::storage::ReadStatus::Error) {
         why = r.error;
     } else {
-        if (auto parsed = Utils::parseUntrustedJson(r.data, why)) {
+        if (auto parsed = DataReader::parse(r.data, why)) {
             doc = std::move(*parsed);
             if (!doc.is_object()) why = "not a JSON object";
         }
     }
     if (why.empty()) return doc;
+    text.clear();
     auto aside = plat::storage::moveAside(*path, "unreadable");
     plat::log("GameServices: " + fileName + ": " + why + (aside ? ", moved to " + *aside : ", could not be moved aside"));
     failed = !aside;
     return nlohmann::json::object();
 }
 
-void writeDocument(const std::string& fileName, const nlohmann::json& doc) {
+// Keys a document may hold; any other is dropped by the next write.
+bool onlyKeys(const nlohmann::json& obj, std::initializer_list<const char*> keys) {
+    if (!obj.is_object()) return false;
+    for (const auto& [k, v] : obj.items()) {
+        bool known = false;
+        for (const char* key : keys) known = known || k == key;
+        if (!known) return false;
+    }
+    return true;
+}
+
+void writeDocument(const std::string& fileName, const nlohmann::json& doc, std::optional<std::string>& keep) {
     auto path = plat::storage::documentPath(fileName);
     if (!path) return;
+    if (keep) {
+        auto kept = plat::storage::writeAside(*path, "repaired", *keep);
+        if (!kept) {
+            plat::log("GameServices: not writing " + fileName + ": could not keep a copy of what it held");
+            return;
+        }
+        plat::log("GameServices: kept " + fileName + " as it was as " + *kept);
+        keep.reset();
+    }
     std::string err;
     if (!plat::storage::writeFileAtomic(*path, doc.dump(2) + "\n", err))
         plat::log("GameServices: cannot write " + fileName + ": " + err);
@@ -60,23 +83,34 @@ LocalAchievements::LocalAchievements(std::string fileName) : fileName_(std::move
 void LocalAchievements::load() {
     if (loaded_) return;
     loaded_ = true;
-    const nlohmann::json doc = readDocument(fileName_, failed_);
+    std::string text;
+    const nlohmann::json doc = readDocument(fileName_, failed_, text);
+    bool dropped = !onlyKeys(doc, {"unlocked", "progress"});
+    auto ignore = [&](const std::string& what) {
+        plat::log("GameServices: " + fileName_ + ": " + what + ", ignored");
+        dropped = true;
+    };
     if (auto it = doc.find("unlocked"); it != doc.end()) {
         if (!it->is_array()) {
-            plat::log("GameServices: " + fileName_ + ": unlocked: not a list, ignored");
+            ignore("unlocked: not a list");
         } else {
             for (const auto& v : *it) {
-                if (v.is_string()) unlocked_.insert(v.get<std::string>());
-                else plat::log("GameServices: " + fileName_ + ": unlocked: an entry is not a text, ignored");
+                if (v.is_string() && !v.get<std::string>().empty()) unlocked_.insert(v.get<std::string>());
+                else ignore("unlocked: an entry is not a name");
             }
         }
     }
-    if (auto it = doc.find("progress"); it != doc.end() && it->is_object()) {
-        for (const auto& [id, v] : it->items()) {
-            if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 100) progress_[id] = v.get<int>();
-            else plat::log("GameServices: " + fileName_ + ": progress " + id + ": not a percentage, ignored");
+    if (auto it = doc.find("progress"); it != doc.end()) {
+        if (!it->is_object()) {
+            ignore("progress: not an object");
+        } else {
+            for (const auto& [id, v] : it->items()) {
+                if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 100) progress_[id] = v.get<int>();
+                else ignore("progress." + plat::printable(id) + ": not a percentage");
+            }
         }
     }
+    if (dropped && !text.empty()) keepBeforeWrite_ = text;
 }
 
 void LocalAchievements::save() {
@@ -86,7 +120,7 @@ void LocalAchievements::save() {
     for (const auto& id : unlocked_) doc["unlocked"].push_back(id);
     doc["progress"] = nlohmann::json::object();
     for (const auto& [id, p] : progress_) doc["progress"][id] = p;
-    writeDocument(fileName_, doc);
+    writeDocument(fileName_, doc, keepBeforeWrite_);
 }
 
 void LocalAchievements::unlock(const std::string& identifier) {
@@ -140,16 +174,24 @@ LocalLeaderboards::LocalLeaderboards(std::string fileName) : fileName_(std::move
 void LocalLeaderboards::load() {
     if (loaded_) return;
     loaded_ = true;
-    const nlohmann::json doc = readDocument(fileName_, failed_);
+    std::string text;
+    const nlohmann::json doc = readDocument(fileName_, failed_, text);
+    bool dropped = !onlyKeys(doc, {"boards"});
+    if (dropped && !text.empty()) keepBeforeWrite_ = text;
+    auto ignore = [&](const std::string& what) {
+        plat::log("GameServices: " + fileName_ + ": " + what + ", ignored");
+        if (!text.empty()) keepBeforeWrite_ = text;
+    };
     auto it = doc.find("boards");
     if (it == doc.end()) return;
     if (!it->is_object()) {
-        plat::log("GameServices: " + fileName_ + ": boards: not an object, ignored");
+        ignore("boards: not an object");
         return;
     }
     for (const auto& [board, list] : it->items()) {
-        if (!list.is_array()) {
-            plat::log("GameServices: " + fileName_ + ": boards." + board + ": not a list, ignored");
+        const std::string where = "boards." + plat::printable(board);
+        if (!list.is_array() || board.empty()) {
+            ignore(where + ": not a list");
             continue;
         }
         auto& rows = boards_[board];
@@ -158,8 +200,12 @@ void LocalLeaderboards::load() {
                             e.contains("score") && e["score"].is_number() && std::isfinite(e["score"].get<double>()) &&
                             (!e.contains("name") || e["name"].is_string());
             if (!ok) {
-                plat::log("GameServices: " + fileName_ + ": boards." + board + ": an entry without a valid id and score, ignored");
+                ignore(where + ": an entry without a valid id and score");
                 continue;
+            }
+            if (!onlyKeys(e, {"id", "name", "score"}) && !text.empty()) {
+                plat::log("GameServices: " + fileName_ + ": " + where + ": an entry holds keys the next write drops");
+                keepBeforeWrite_ = text;
             }
             Row r;
             r.id = e["id"].get<std::string>();
@@ -177,7 +223,7 @@ void LocalLeaderboards::save() {
         auto& list = boards[board] = nlohmann::json::array();
         for (const auto& r : rows) list.push_back({{"id", r.id}, {"name", r.name}, {"score", r.score}});
     }
-    writeDocument(fileName_, nlohmann::json{{"boards", boards}});
+    writeDocument(fileName_, nlohmann::json{{"boards", boards}}, keepBeforeWrite_);
 }
 
 std::vector<LocalLeaderboards::Row> LocalLeaderboards::rows(const std::string& board) {

@@ -28,7 +28,9 @@ using AchievementsPtr = std::shared_ptr<Achievements>;
 
 // "achievements.json" in the documents folder: {"unlocked": [id, ...],
 // "progress": {id: percent}}. Loaded on first use; a file that can't be read
-// is moved aside and logged, never overwritten.
+// is moved aside and logged, never overwritten. When loading ignored an
+// entry or a key, the file as it was is kept (".repaired-<time>") before the
+// first write that would drop it.
 class LocalAchievements : public Achievements {
 public:
     explicit LocalAchievements(std::string fileName = "achievements.json");
@@ -45,6 +47,7 @@ private:
     std::string fileName_;
     bool loaded_ = false;
     bool failed_ = false;  // the file was unreadable and could not be moved aside
+    std::optional<std::string> keepBeforeWrite_;  // the file's text, while load dropped part of it
     std::set<std::string> unlocked_;
     std::map<std::string, int> progress_;
 };
@@ -85,7 +88,8 @@ using LeaderboardsPtr = std::shared_ptr<Leaderboards>;
 
 // "leaderboards.json" in the documents folder: {"boards": {name: [{"id",
 // "name", "score"}, ...]}}, the best score of each player per board. The
-// local player is the only one who plays here; it is always online.
+// local player is the only one who plays here; it is always online. The file
+// is kept as achievements.json is.
 class LocalLeaderboards : public Leaderboards {
 public:
     static constexpr const char* kLocalId = "local";
@@ -114,6 +118,7 @@ private:
     std::string fileName_;
     bool loaded_ = false;
     bool failed_ = false;  // the file was unreadable and could not be moved aside
+    std::optional<std::string> keepBeforeWrite_;
     std::map<std::string, std::vector<Row>> boards_;
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "core/DataReader.h"
 #include "core/GameData.h"
 #include "core/MedalManager.h"
 #include "core/Utils.h"
@@ -25,9 +26,11 @@ struct State {
     // An unreadable file that could not be moved aside: we refuse to write
     // over it, so the player's old progress is never lost to a new save.
     bool writeBlocked = false;
-    // The file's text as read, while slots read from it were repaired and
-    // not yet written back.
-    std::optional<std::string> originalBeforeRepair;
+    // The file's text as it is on disk (as read, or as last written).
+    std::string diskText;
+    // A copy of the file to keep before the next write: set when slots read
+    // from it were repaired, or when a write would drop keys we don't know.
+    std::optional<std::string> keepBeforeWrite;
     int currentSlot = 1;
 };
 
@@ -38,11 +41,7 @@ State& st() {
 
 void logLine(const std::string& s) { plat::log("LoadSave: " + s); }
 
-std::string shortDump(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
+std::string shortDump(const json& v) { return DataReader::describe(v); }
 
 // ---- field checks ------------------------------------------------------
 
@@ -52,10 +51,16 @@ bool whole(const json& v, double lo, double hi) {
     return std::isfinite(d) && std::floor(d) == d && d >= lo && d <= hi;
 }
 
-bool finiteNumber(const json& v, bool nonNegative) {
+// Far above anything play reaches, and far enough below INT_MAX that
+// counting on from a hand-edited value cannot overflow.
+constexpr double kBig = 1e9;
+// Times in seconds since 1970, with room to spare.
+constexpr double kLatestTime = 1e11;
+
+bool numberIn(const json& v, double lo, double hi) {
     if (!v.is_number()) return false;
     double d = v.get<double>();
-    return std::isfinite(d) && (!nonNegative || d >= 0);
+    return std::isfinite(d) && d >= lo && d <= hi;
 }
 
 using ElemCheck = std::function<bool(const json&)>;
@@ -64,8 +69,8 @@ ElemCheck wholeIn(double lo, double hi) {
     return [lo, hi](const json& v) { return whole(v, lo, hi); };
 }
 
-ElemCheck numberAtLeastZero() {
-    return [](const json& v) { return finiteNumber(v, true); };
+ElemCheck numberFromZero() {
+    return [](const json& v) { return numberIn(v, 0, kBig); };
 }
 
 // "" when v is a list of n elements (any length when n is 0) that all pass.
@@ -98,9 +103,23 @@ std::string checkWhole(const json& v, double lo, double hi) {
     return "expected a whole number " + range + ", got " + shortDump(v);
 }
 
-std::string checkAmount(const json& v) {
-    if (finiteNumber(v, true)) return "";
-    return "expected a number from 0, got " + shortDump(v);
+std::string checkTime(const json& v) {
+    if (numberIn(v, 0, kLatestTime)) return "";
+    return "expected a time from 0, got " + shortDump(v);
+}
+
+// Marks are unit types, help ids and survival marks: a few hundred at most,
+// each once. A longer list is damage, not progress.
+constexpr size_t kMaxHelpMarks = 1000;
+constexpr double kHighestMark = 100000;
+std::string checkHelpMarks(const json& v) {
+    std::string e = checkList(v, 0, wholeIn(0, kHighestMark), "marks (whole numbers 0..100000)");
+    if (!e.empty()) return e;
+    if (v.size() > kMaxHelpMarks) return "expected at most " + std::to_string(kMaxHelpMarks) + " marks, got " + std::to_string(v.size());
+    std::set<int> seen;
+    for (const auto& m : v)
+        if (!seen.insert(m.get<int>()).second) return "mark " + std::to_string(m.get<int>()) + " is listed twice";
+    return "";
 }
 
 struct Field {
@@ -115,9 +134,7 @@ GameData& gd() { return GameData::get(); }
 
 const std::vector<Field>& fields() {
     static const std::vector<Field> f = [] {
-        // Far above anything play reaches, and far enough below INT_MAX that
-        // counting on from a hand-edited value cannot overflow.
-        const double big = 1e9;
+        const double big = kBig;
         std::vector<Field> v;
         v.push_back({"medalsArray", false,
                      [](const json& x) { return checkList(x, MedalManager::kMedalSlots, wholeIn(0, 1), "flags 0 or 1"); },
@@ -150,7 +167,7 @@ const std::vector<Field>& fields() {
                      [](const GameData& g) { return json(g.SkillsBooleanArray); },
                      [](const json& x) { gd().SkillsBooleanArray = x.get<std::vector<int>>(); }});
         v.push_back({"HelpShowerArray", false,
-                     [big](const json& x) { return checkList(x, 0, wholeIn(0, big), "marks (whole numbers from 0)"); },
+                     checkHelpMarks,
                      [](const GameData& g) { return json(g.HelpShowerArray); },
                      [](const json& x) { gd().HelpShowerArray = x.get<std::vector<int>>(); }});
         v.push_back({"gameMode", false, [](const json& x) { return checkWhole(x, 1, 3); },
@@ -158,7 +175,7 @@ const std::vector<Field>& fields() {
         v.push_back({"goldPoints", false, [big](const json& x) { return checkWhole(x, 0, big); },
                      [](const GameData& g) { return json(g.goldPoints); }, [](const json& x) { gd().goldPoints = x.get<int>(); }});
         v.push_back({"heroXPArray", false,
-                     [](const json& x) { return checkList(x, GameData::kHeroes, numberAtLeastZero(), "numbers from 0"); },
+                     [](const json& x) { return checkList(x, GameData::kHeroes, numberFromZero(), "numbers from 0"); },
                      [](const GameData& g) { return json(g.heroXPArray); },
                      [](const json& x) { gd().heroXPArray = x.get<std::vector<double>>(); }});
         v.push_back({"heroLevelsArray", false,
@@ -171,7 +188,7 @@ const std::vector<Field>& fields() {
                      [](const json& x) { gd().shopArray = x.get<std::vector<int>>(); }});
         v.push_back({"apiAchivArray", false,
                      [](const json& x) {
-                         return checkList(x, GameData::kApiAchiv, [](const json& e) { return finiteNumber(e, false); },
+                         return checkList(x, GameData::kApiAchiv, [](const json& e) { return numberIn(e, -kBig, kBig); },
                                           "numbers");
                      },
                      [](const GameData& g) { return json(g.apiAchivArray); },
@@ -202,7 +219,7 @@ const std::vector<Field>& fields() {
                      [](const json& x) { gd().HerosMagicsArray = x.get<std::vector<std::vector<int>>>(); }});
         v.push_back({"bestScoreArray", true,
                      [](const json& x) {
-                         return checkList(x, GameData::kSurvivalSlots, numberAtLeastZero(), "scores from 0");
+                         return checkList(x, GameData::kSurvivalSlots, numberFromZero(), "scores from 0");
                      },
                      [](const GameData& g) { return json(g.bestScoreArray); },
                      [](const json& x) { gd().bestScoreArray = x.get<std::vector<double>>(); }});
@@ -213,11 +230,11 @@ const std::vector<Field>& fields() {
         v.push_back({"bonusTimer", true,
                      [](const json& x) {
                          // A time in seconds, or minus the shop item of a gift not yet taken.
-                         if (finiteNumber(x, true) || whole(x, -9, -1)) return std::string();
+                         if (numberIn(x, 0, kLatestTime) || whole(x, -9, -1)) return std::string();
                          return "expected a time from 0 or a pending gift -9..-1, got " + shortDump(x);
                      },
                      [](const GameData& g) { return json(g.bonusTimer); }, [](const json& x) { gd().bonusTimer = x.get<double>(); }});
-        v.push_back({"adsTimer", true, checkAmount, [](const GameData& g) { return json(g.adsTimer); },
+        v.push_back({"adsTimer", true, checkTime, [](const GameData& g) { return json(g.adsTimer); },
                      [](const json& x) { gd().adsTimer = x.get<double>(); }});
         // Read together with adsTimer (see checkedRecord).
         v.push_back({"adsLevel", true, [](const json& x) { return checkWhole(x, 0, GameData::kLevels); },
@@ -246,10 +263,10 @@ std::optional<std::string> documentFile() {
 void setAsideUnreadable(const std::string& path, const std::string& why) {
     auto moved = plat::storage::moveAside(path, "unreadable");
     if (moved) {
-        logLine(path + " " + why + "; kept as " + *moved + "; starting with no slots");
+        logLine(path + ": " + why + "; kept as " + *moved + "; starting with no slots");
     } else {
         st().writeBlocked = true;
-        logLine(path + " " + why + " and could not be moved aside; starting with no slots and not saving over it");
+        logLine(path + ": " + why + "; could not be moved aside, so starting with no slots and not saving over it");
     }
 }
 
@@ -311,8 +328,12 @@ std::optional<json> loadData() {
     s.readTried = true;
     s.list.reset();
     s.writeBlocked = false;
+    s.keepBeforeWrite.reset();
+    s.diskText.clear();
     auto path = documentFile();
     if (!path) return std::nullopt;
+    // A save killed mid-write leaves its temporary file; the old file is whole.
+    plat::storage::removeStaleTemporaries(*path);
 
     plat::storage::ReadResult r = plat::storage::readFile(*path);
     if (r.status == plat::storage::ReadStatus::Missing) return std::nullopt;
@@ -321,28 +342,37 @@ std::optional<json> loadData() {
         return std::nullopt;
     }
     std::string why;
-    auto parsed = Utils::parseUntrustedJson(r.data, why);
-    if (!parsed) {
-        setAsideUnreadable(*path, why);
-        return std::nullopt;
-    }
-    json doc = std::move(*parsed);
-    if (why = checkListForm(doc); !why.empty()) {
-        setAsideUnreadable(*path, why);
-        return std::nullopt;
-    }
     bool repaired = false;
+    auto doc = decode(r.data, why, repaired);
+    if (!doc) {
+        setAsideUnreadable(*path, why);
+        return std::nullopt;
+    }
+    // The next write replaces repaired fields for good: keep the file as
+    // it was until then, so the player can still get the old values back.
+    s.diskText = r.data;
+    if (repaired) s.keepBeforeWrite = r.data;
+    s.list = std::move(*doc);
+    return s.list;
+}
+
+std::optional<json> decode(const std::string& text, std::string& why, bool& repaired) {
+    repaired = false;
+    // A number too large to hold reads as null, so its field is repaired
+    // like any bad field instead of the whole file being set aside.
+    bool nulled = false;
+    auto parsed = DataReader::parse(text, why, true, &nulled);
+    if (!parsed) return std::nullopt;
+    json doc = std::move(*parsed);
+    if (why = checkListForm(doc); !why.empty()) return std::nullopt;
+    repaired = nulled;
     for (size_t i = 0; i < doc.size() && i < static_cast<size_t>(kGameSlots); ++i) {
         if (!doc[i].is_object()) continue;
         json checked = checkedRecord(doc[i], "slot " + std::to_string(i + 1));
         repaired = repaired || checked != doc[i];
         doc[i] = std::move(checked);
     }
-    // The next write replaces repaired fields for good: keep the file as
-    // it was until then, so the player can still get the old values back.
-    s.originalBeforeRepair = repaired ? std::optional<std::string>(r.data) : std::nullopt;
-    s.list = std::move(doc);
-    return s.list;
+    return doc;
 }
 
 bool saveDate() {
@@ -354,22 +384,24 @@ bool saveDate() {
     }
     auto path = documentFile();
     if (!path) return false;
-    if (s.originalBeforeRepair) {
-        auto kept = plat::storage::writeAside(*path, "repaired", *s.originalBeforeRepair);
+    if (s.keepBeforeWrite) {
+        auto kept = plat::storage::writeAside(*path, "repaired", *s.keepBeforeWrite);
         if (!kept) {
-            logLine("not saving: could not keep a copy of " + *path + " before replacing its repaired fields");
+            logLine("not saving: could not keep a copy of " + *path + " before dropping what it held");
             return false;
         }
-        logLine("kept the save file as it was before its repair as " + *kept);
-        s.originalBeforeRepair.reset();
+        logLine("kept the save file as it was before this write as " + *kept);
+        s.keepBeforeWrite.reset();
     }
     json out = s.list ? *s.list : json::array();
     trimTrailingEmpty(out);
     std::string err;
-    if (!plat::storage::writeFileAtomic(*path, out.dump(), err)) {
+    std::string text = out.dump();
+    if (!plat::storage::writeFileAtomic(*path, text, err)) {
         logLine("could not write " + *path + ": " + err);
         return false;
     }
+    s.diskText = std::move(text);
     return true;
 }
 
@@ -386,7 +418,7 @@ std::optional<Record> getSlotData(const std::string& slot) {
     bool digits = !slot.empty() && slot.size() <= 2;
     for (char c : slot) digits = digits && c >= '0' && c <= '9';
     if (!digits) {
-        logLine("getSlotData: \"" + slot.substr(0, 20) + "\" is not a slot number");
+        logLine("getSlotData: \"" + plat::printable(slot, 20) + "\" is not a slot number");
         return std::nullopt;
     }
     return getSlotData(std::stoi(slot));
@@ -402,6 +434,17 @@ bool setSlotData(const std::optional<Record>& record, int slot) {
     State& s = st();
     if (!s.list) s.list = json::array();
     json& list = *s.list;
+    if (record && slot <= static_cast<int>(list.size()) && list[slot - 1].is_object() && !s.keepBeforeWrite) {
+        // Keys we don't know (a later version's, or the player's own) would
+        // be gone with this record: keep the file as it is first.
+        for (const auto& [key, value] : list[slot - 1].items()) {
+            if (record->contains(key)) continue;
+            logLine("slot " + std::to_string(slot) + ": the new record drops the key \"" + plat::printable(key) +
+                    "\"; keeping a copy of the file");
+            s.keepBeforeWrite = s.diskText;
+            break;
+        }
+    }
     while (static_cast<int>(list.size()) < slot) list.push_back(nullptr);
     list[slot - 1] = record ? *record : json(nullptr);
     trimTrailingEmpty(list);
@@ -488,7 +531,7 @@ bool saveTable(const json& table, const std::string& fileName, const std::string
     auto base = tableDir(dir, "save a table to");
     if (!base) return false;
     if (!plainFileName(fileName)) {
-        logLine("saveTable: refused the file name \"" + fileName.substr(0, 40) + "\"");
+        logLine("saveTable: refused the file name \"" + plat::printable(fileName, 40) + "\"");
         return false;
     }
     std::string path = (std::filesystem::path(*base) / fileName).string();
@@ -504,7 +547,7 @@ std::optional<json> loadTable(const std::string& fileName, const std::string& di
     auto base = tableDir(dir, "load a table from");
     if (!base) return std::nullopt;
     if (!plainFileName(fileName)) {
-        logLine("loadTable: refused the file name \"" + fileName.substr(0, 40) + "\"");
+        logLine("loadTable: refused the file name \"" + plat::printable(fileName, 40) + "\"");
         return std::nullopt;
     }
     std::string path = (std::filesystem::path(*base) / fileName).string();
@@ -514,8 +557,8 @@ std::optional<json> loadTable(const std::string& fileName, const std::string& di
         return std::nullopt;
     }
     std::string why;
-    auto doc = Utils::parseUntrustedJson(r.data, why);
-    if (!doc) logLine("loadTable: " + path + " " + why);
+    auto doc = DataReader::parse(r.data, why);
+    if (!doc) logLine("loadTable: " + path + ": " + why);
     return doc;
 }
 

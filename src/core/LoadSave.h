@@ -73,6 +73,13 @@ std::optional<nlohmann::json> loadTable(const std::string& fileName, const std::
 // are absent stay absent.
 Record checkedRecord(const Record& record, const std::string& where);
 
+// The slot list a save file's text holds, its form checked and every slot
+// record repaired field by field (`repaired` tells whether any field was
+// replaced); nullopt with the reason when the text can't be used at all
+// (not JSON, nested too deep, a NUL or bytes after the list, not a list of
+// up to four records).
+std::optional<nlohmann::json> decode(const std::string& text, std::string& why, bool& repaired);
+
 // Forgets the kept list and the current slot (between tests).
 void reset();
 

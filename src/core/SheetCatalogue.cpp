@@ -1,9 +1,10 @@
 #include "core/SheetCatalogue.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 #include <set>
 
+#include "core/DataReader.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 
@@ -31,92 +32,64 @@ const std::set<std::string>& knownFamilies() {
     return f;
 }
 
-class Reader {
-public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
-    bool fail(const std::string& field, const std::string& what) {
-        if (err_.empty()) err_ = file_ + ": " + field + ": " + what;
-        return false;
-    }
-    const std::string& error() const { return err_; }
-    const std::string& file() const { return file_; }
+using Value = DataReader::Value;
 
-    bool intField(const json& obj, const std::string& where, const char* key, int& out, int lo, int hi,
-                  bool required) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return required ? fail(where + "." + key, "missing") : true;
-        if (!it->is_number_integer()) return fail(where + "." + key, "not a whole number");
-        long long v = it->get<long long>();
-        if (v < lo || v > hi)
-            return fail(where + "." + key, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
-        out = static_cast<int>(v);
-        return true;
-    }
-    bool pair(const json& v, const std::string& where, int& a, int& b, int lo, int hi) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
-            return fail(where, "not a pair of whole numbers");
-        long long x = v[0].get<long long>(), y = v[1].get<long long>();
-        if (x < lo || x > hi || y < lo || y > hi)
-            return fail(where, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
-        a = static_cast<int>(x);
-        b = static_cast<int>(y);
-        return true;
-    }
-    bool ints(const json& v, const std::string& where, size_t n, std::vector<int>& out) {
-        if (!v.is_array() || v.size() != n) return fail(where, "not a list of " + std::to_string(n) + " numbers");
-        out.clear();
-        for (const auto& x : v) {
-            if (!x.is_number_integer()) return fail(where, "not a whole number");
-            long long y = x.get<long long>();
-            if (y < -kMaxFrames || y > 100000) return fail(where, "number out of range");
-            out.push_back(static_cast<int>(y));
-        }
-        return true;
-    }
-
-private:
-    std::string file_;
-    std::string err_;
-};
-
-bool readRangeList(Reader& r, const json& v, const std::string& where, std::vector<Range>& out) {
-    if (!v.is_array()) return r.fail(where, "not a list");
-    for (size_t i = 0; i < v.size(); ++i) {
-        Range x;
-        if (!r.pair(v[i], where + "[" + std::to_string(i) + "]", x.start, x.length, 1, kMaxFrames)) return false;
-        out.push_back(x);
-    }
-    return true;
+// A whole number lo..hi; false (with the error recorded) otherwise.
+bool intIn(const Value& x, int lo, int hi, int& out) {
+    const nlohmann::json* j = x.raw();
+    const double d = j && j->is_number() ? j->get<double>() : std::nan("");
+    const bool good = std::isfinite(d) && std::floor(d) == d && d >= lo && d <= hi;
+    out = x.asInt(lo, hi);
+    return good;
 }
 
-bool readSkin(Reader& r, const json& v, const std::string& where, SkinTable& out) {
+// A pair of whole numbers, each lo..hi.
+bool readPair(const Value& v, int& a, int& b, int lo, int hi) {
+    Value p = v.asList(2, 2);
+    return p.present() && intIn(p.at(0), lo, hi, a) && intIn(p.at(1), lo, hi, b);
+}
+
+bool readRangeList(const Value& v, std::vector<Range>& out) {
+    Value list = v.asList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Range x;
+        if (!readPair(list.at(i), x.start, x.length, 1, kMaxFrames)) return false;
+        out.push_back(x);
+    }
+    return list.present();
+}
+
+bool readSkin(const Value& v, SkinTable& out) {
     std::vector<Range> list;
-    if (!readRangeList(r, v, where, list)) return false;
-    if (list.size() != 6) return r.fail(where, "a skin table has six ranges");
+    if (!readRangeList(v, list)) return false;
+    if (list.size() != 6) {
+        v.fail("a skin table has six ranges");
+        return false;
+    }
     std::copy(list.begin(), list.end(), out.begin());
     return true;
 }
 
 // Frame names: an optional list of names, then a pattern whose run of '#'
 // is a zero-padded counter starting at 'from', until the sheet is full.
-bool expandNames(Reader& r, const json& v, const std::string& where, int frames, std::vector<std::string>& out) {
-    if (!v.is_object()) return r.fail(where, "not an object");
-    if (auto h = v.find("head"); h != v.end()) {
-        if (!h->is_array()) return r.fail(where + ".head", "not a list");
-        for (const auto& n : *h) {
-            if (!n.is_string() || n.get<std::string>().empty()) return r.fail(where + ".head", "not a name");
-            out.push_back(n.get<std::string>());
-        }
+bool expandNames(const Value& v, int frames, std::vector<std::string>& out) {
+    if (!v.asObject().present()) return false;
+    Value head = v.opt("head").asList();
+    for (size_t i = 0; i < head.size(); ++i) {
+        const std::string n = head.at(i).asText(true);
+        if (n.empty()) return false;
+        out.push_back(n);
     }
-    if (auto p = v.find("pattern"); p != v.end()) {
-        if (!p->is_string()) return r.fail(where + ".pattern", "not text");
-        const std::string pat = p->get<std::string>();
+    if (Value p = v.opt("pattern"); p.present()) {
+        const std::string pat = p.asText();
         size_t a = pat.find('#');
-        if (a == std::string::npos) return r.fail(where + ".pattern", "has no '#' counter");
+        if (a == std::string::npos) {
+            p.fail("has no '#' counter");
+            return false;
+        }
         size_t b = pat.find_first_not_of('#', a);
         if (b == std::string::npos) b = pat.size();
-        int from = 1;
-        if (!r.intField(v, where, "from", from, 0, 99999, false)) return false;
+        const int from = v.integerOr("from", 1, 0, 99999);
         const size_t digits = b - a;
         for (int k = from; static_cast<int>(out.size()) < frames; ++k) {
             std::string num = std::to_string(k);
@@ -124,69 +97,83 @@ bool expandNames(Reader& r, const json& v, const std::string& where, int frames,
             out.push_back(pat.substr(0, a) + num + pat.substr(b));
         }
     }
-    if (static_cast<int>(out.size()) != frames)
-        return r.fail(where, std::to_string(out.size()) + " names for " + std::to_string(frames) + " frames");
+    if (static_cast<int>(out.size()) != frames) {
+        v.fail(std::to_string(out.size()) + " names for " + std::to_string(frames) + " frames");
+        return false;
+    }
     for (size_t i = 1; i < out.size(); ++i)
-        if (!nameBefore(out[i - 1], out[i]))
-            return r.fail(where, "\"" + out[i - 1] + "\" does not sort before \"" + out[i] + "\"");
+        if (!nameBefore(out[i - 1], out[i])) {
+            v.fail("\"" + plat::printable(out[i - 1]) + "\" does not sort before \"" + plat::printable(out[i]) + "\"");
+            return false;
+        }
     return true;
 }
 
 // Works out, position by position, which picture and which placement each
 // frame takes from the repeats, shifted pictures and blanks the catalogue
 // states. Every reference points back to an earlier position.
-bool expandOrder(Reader& r, const json& e, const std::string& where, Sheet& s) {
+bool expandOrder(const Value& e, Sheet& s) {
     const int n = s.frames;
     std::vector<int> pic(n + 1), plc(n + 1);
     std::vector<int> defined(n + 1, 0);
     std::vector<bool> blank(n + 1, false);
     for (int i = 1; i <= n; ++i) pic[i] = plc[i] = i;
-    auto claim = [&](int pos, const std::string& field) {
-        if (defined[pos]) return r.fail(field, "position " + std::to_string(pos) + " is described twice");
+    auto claim = [&](int pos, const Value& field) {
+        if (defined[pos]) {
+            field.fail("position " + std::to_string(pos) + " is described twice");
+            return false;
+        }
         defined[pos] = 1;
         return true;
     };
-    if (auto it = e.find("blank"); it != e.end()) {
-        if (!it->is_array()) return r.fail(where + ".blank", "not a list");
-        int first = 0;
-        for (size_t k = 0; k < it->size(); ++k) {
-            const std::string f = where + ".blank[" + std::to_string(k) + "]";
-            int a = 0, b = 0;
-            if (!r.pair((*it)[k], f, a, b, 1, n) || a > b) return r.fail(f, "not a range of positions");
-            for (int p = a; p <= b; ++p) {
-                if (!claim(p, f)) return false;
-                if (!first) first = p;
-                blank[p] = true;
-                pic[p] = plc[p] = first;
-            }
+    Value blanks = e.opt("blank").asList();
+    int first = 0;
+    for (size_t k = 0; k < blanks.size(); ++k) {
+        const Value f = blanks.at(k);
+        int a = 0, b = 0;
+        if (!readPair(f, a, b, 1, n) || a > b) {
+            f.fail("not a range of positions");
+            return false;
+        }
+        for (int p = a; p <= b; ++p) {
+            if (!claim(p, f)) return false;
+            if (!first) first = p;
+            blank[p] = true;
+            pic[p] = plc[p] = first;
         }
     }
     std::vector<int> sameSrc(n + 1, 0), movedSrc(n + 1, 0);
-    if (auto it = e.find("same"); it != e.end()) {
-        if (!it->is_array()) return r.fail(where + ".same", "not a list");
-        for (size_t k = 0; k < it->size(); ++k) {
-            const std::string f = where + ".same[" + std::to_string(k) + "]";
-            std::vector<int> v;
-            if (!r.ints((*it)[k], f, 4, v)) return false;
-            const int a = v[0], b = v[1], src = v[2], step = v[3];
-            if (a < 2 || b > n || a > b || step < -1 || step > 1) return r.fail(f, "not [first, last, source, step]");
-            for (int p = a; p <= b; ++p) {
-                const int t = src + step * (p - a);
-                if (t < 1 || t >= p) return r.fail(f, "position " + std::to_string(p) + " must repeat an earlier one");
-                if (!claim(p, f)) return false;
-                sameSrc[p] = t;
+    Value same = e.opt("same").asList();
+    for (size_t k = 0; k < same.size(); ++k) {
+        const Value f = same.at(k).asList(4, 4);
+        if (!f.present()) return false;
+        int v[4];
+        for (size_t i = 0; i < 4; ++i) v[i] = f.at(i).asInt(-kMaxFrames, 100000);
+        const int a = v[0], b = v[1], src = v[2], step = v[3];
+        if (!e.raw() || a < 2 || b > n || a > b || step < -1 || step > 1) {
+            f.fail("not [first, last, source, step]");
+            return false;
+        }
+        for (int p = a; p <= b; ++p) {
+            const int t = src + step * (p - a);
+            if (t < 1 || t >= p) {
+                f.fail("position " + std::to_string(p) + " must repeat an earlier one");
+                return false;
             }
+            if (!claim(p, f)) return false;
+            sameSrc[p] = t;
         }
     }
-    if (auto it = e.find("moved"); it != e.end()) {
-        if (!it->is_array()) return r.fail(where + ".moved", "not a list");
-        for (size_t k = 0; k < it->size(); ++k) {
-            const std::string f = where + ".moved[" + std::to_string(k) + "]";
-            int p = 0, src = 0;
-            if (!r.pair((*it)[k], f, p, src, 1, n) || src >= p) return r.fail(f, "not [position, earlier position]");
-            if (!claim(p, f)) return false;
-            movedSrc[p] = src;
+    Value moved = e.opt("moved").asList();
+    for (size_t k = 0; k < moved.size(); ++k) {
+        const Value f = moved.at(k);
+        int p = 0, src = 0;
+        if (!readPair(f, p, src, 1, n) || src >= p) {
+            f.fail("not [position, earlier position]");
+            return false;
         }
+        if (!claim(p, f)) return false;
+        movedSrc[p] = src;
     }
     for (int p = 1; p <= n; ++p) {
         if (sameSrc[p]) {
@@ -196,7 +183,10 @@ bool expandOrder(Reader& r, const json& e, const std::string& where, Sheet& s) {
             blank[p] = blank[t];
         } else if (movedSrc[p]) {
             const int t = movedSrc[p];
-            if (blank[t]) return r.fail(where + ".moved", "a blank can't be shown elsewhere");
+            if (blank[t]) {
+                e.failAt(".moved", "a blank can't be shown elsewhere");
+                return false;
+            }
             pic[p] = pic[t];
         }
     }
@@ -206,120 +196,123 @@ bool expandOrder(Reader& r, const json& e, const std::string& where, Sheet& s) {
     return true;
 }
 
-bool parseDescriptorKind(Reader& r, const std::string& text, const std::string& where, Descriptor& d) {
+bool parseDescriptorKind(const Value& v, Descriptor& d) {
     static const std::map<std::string, Descriptor> kinds = {{"given", Descriptor::Given},
                                                              {"made", Descriptor::Made},
                                                              {"list", Descriptor::List},
                                                              {"absent", Descriptor::Absent},
                                                              {"unlisted", Descriptor::Unlisted}};
+    const std::string text = v.asText();
     auto it = kinds.find(text);
-    if (it == kinds.end()) return r.fail(where, "unknown kind \"" + text + "\"");
+    if (it == kinds.end()) {
+        if (v.isText()) v.fail("unknown kind \"" + plat::printable(text) + "\"");
+        return false;
+    }
     d = it->second;
     return true;
 }
 
-bool parseSheet(Reader& r, const json& e, const std::string& where, Catalogue& cat, Sheet& s) {
-    if (!e.is_object()) return r.fail(where, "not an object");
-    auto str = [&](const char* key, std::string& out, bool required) {
-        auto it = e.find(key);
-        if (it == e.end()) return required ? r.fail(where + "." + key, "missing") : true;
-        if (!it->is_string()) return r.fail(where + "." + key, "not text");
-        out = it->get<std::string>();
-        return true;
-    };
-    s.file = r.file();
-    if (!str("name", s.name, true)) return false;
-    const std::string at = where + " (" + s.name + ")";
-    if (!safeName(s.name)) return r.fail(at + ".name", "must be a relative path without \"..\"");
-    if (cat.index.count(s.name)) return r.fail(at + ".name", "catalogued twice");
-    std::string kind;
-    if (!str("descriptor", kind, true) || !parseDescriptorKind(r, kind, at + ".descriptor", s.descriptor))
+bool parseSheet(DataReader& r, const Value& e, Catalogue& cat, Sheet& s) {
+    if (!e.asObject().present()) return false;
+    s.file = r.label();
+    s.name = e.text("name");
+    if (!r.ok()) return false;
+    const Value name = e.get("name");
+    if (!safeName(s.name)) {
+        name.fail("must be a relative path without \"..\"");
         return false;
-    if (!str("family", s.family, true)) return false;
-    if (!knownFamilies().count(s.family)) return r.fail(at + ".family", "unknown family \"" + s.family + "\"");
-    if (auto it = e.find("reached"); it != e.end()) {
-        if (!it->is_boolean()) return r.fail(at + ".reached", "not true or false");
-        s.reached = it->get<bool>();
     }
-    if (auto it = e.find("untrimmed"); it != e.end()) {
-        if (!it->is_boolean()) return r.fail(at + ".untrimmed", "not true or false");
-        s.untrimmed = it->get<bool>();
+    if (cat.index.count(s.name)) {
+        name.fail("catalogued twice");
+        return false;
     }
-    if (!r.intField(e, at, "frames", s.frames, 1, kMaxFrames, s.generated())) return false;
-    if (auto it = e.find("cell"); it != e.end()) {
-        if (!r.pair(*it, at + ".cell", s.cellW, s.cellH, 1, kMaxCell)) return false;
+    if (!parseDescriptorKind(e.get("descriptor"), s.descriptor)) return false;
+    s.family = e.text("family");
+    if (r.ok() && !knownFamilies().count(s.family)) {
+        e.get("family").fail("unknown family \"" + plat::printable(s.family) + "\"");
+        return false;
+    }
+    s.reached = e.flagOr("reached", true);
+    s.untrimmed = e.flagOr("untrimmed", false);
+    s.frames = s.generated() ? e.integer("frames", 1, kMaxFrames) : e.integerOr("frames", 0, 1, kMaxFrames);
+    if (Value cell = e.opt("cell"); cell.present()) {
+        if (!readPair(cell, s.cellW, s.cellH, 1, kMaxCell)) return false;
     } else if (s.generated()) {
-        return r.fail(at + ".cell", "missing");
+        e.get("cell");
+        return false;
     }
-    if (!r.intField(e, at, "minFrames", s.minFrames, 1, kMaxFrames, false)) return false;
-    if (auto it = e.find("skin"); it != e.end()) {
-        if (!it->is_string()) return r.fail(at + ".skin", "not text");
-        s.skinName = it->get<std::string>();
+    s.minFrames = e.integerOr("minFrames", 0, 1, kMaxFrames);
+    if (Value skin = e.opt("skin"); skin.present()) {
+        s.skinName = skin.asText();
         auto t = cat.skinTables.find(s.skinName);
-        if (t == cat.skinTables.end()) return r.fail(at + ".skin", "no skin table \"" + s.skinName + "\"");
+        if (!r.ok()) return false;
+        if (t == cat.skinTables.end()) {
+            skin.fail("no skin table \"" + plat::printable(s.skinName) + "\"");
+            return false;
+        }
         s.skin = t->second;
     }
-    if (auto it = e.find("ranges"); it != e.end() && !readRangeList(r, *it, at + ".ranges", s.ranges)) return false;
-    if (auto it = e.find("uses"); it != e.end()) {
-        if (!it->is_array()) return r.fail(at + ".uses", "not a list");
-        for (size_t k = 0; k < it->size(); ++k) {
-            int a = 0, b = 0;
-            const std::string f = at + ".uses[" + std::to_string(k) + "]";
-            if (!r.pair((*it)[k], f, a, b, 1, kMaxFrames) || a > b) return r.fail(f, "not a range of frames");
-            s.uses.push_back({a, b - a + 1});
+    if (Value ranges = e.opt("ranges"); ranges.present() && !readRangeList(ranges, s.ranges)) return false;
+    Value uses = e.opt("uses").asList();
+    for (size_t k = 0; k < uses.size(); ++k) {
+        int a = 0, b = 0;
+        if (!readPair(uses.at(k), a, b, 1, kMaxFrames) || a > b) {
+            uses.at(k).fail("not a range of frames");
+            return false;
         }
+        s.uses.push_back({a, b - a + 1});
     }
-    if (auto it = e.find("flags"); it != e.end()) {
-        if (!it->is_array()) return r.fail(at + ".flags", "not a list");
-        for (const auto& f : *it) {
-            if (!f.is_string() || !knownFlags().count(f.get<std::string>()))
-                return r.fail(at + ".flags", "unknown flag " + f.dump());
-            s.flags.push_back(f.get<std::string>());
+    Value flags = e.opt("flags").asList();
+    for (size_t k = 0; k < flags.size(); ++k) {
+        const std::string f = flags.at(k).asText();
+        if (!knownFlags().count(f)) {
+            flags.at(k).fail("unknown flag");
+            return false;
         }
+        s.flags.push_back(f);
     }
-    if (auto it = e.find("art"); it != e.end()) {
-        if (!it->is_object()) return r.fail(at + ".art", "not an object");
-        s.art = *it;
-    }
-    if (!str("note", s.note, false)) return false;
+    if (Value art = e.opt("art").asObject(); art.present()) s.art = *art.raw();
+    s.note = e.textOr("note", "");
+    if (!r.ok()) return false;
     if (s.frames > 0) {
-        if (!expandOrder(r, e, at, s)) return false;
-        if (auto it = e.find("names"); it != e.end()) {
-            if (!expandNames(r, *it, at + ".names", s.frames, s.frameNames)) return false;
+        if (!expandOrder(e, s)) return false;
+        if (Value names = e.opt("names"); names.present()) {
+            if (!expandNames(names, s.frames, s.frameNames)) return false;
         } else if (s.generated()) {
-            return r.fail(at + ".names", "missing");
+            e.get("names");
+            return false;
         }
         const int top = s.highestFrameNamed();
-        if (top > s.frames)
-            return r.fail(at + ".frames", std::to_string(s.frames) + " frames, but its users reach frame " +
-                                              std::to_string(top));
+        if (top > s.frames) {
+            e.get("frames").fail(std::to_string(s.frames) + " frames, but its users reach frame " + std::to_string(top));
+            return false;
+        }
     }
-    return true;
+    return r.ok();
 }
 
-bool parseImage(Reader& r, const json& e, const std::string& where, Image& img) {
-    if (!e.is_object()) return r.fail(where, "not an object");
-    auto p = e.find("path");
-    if (p == e.end() || !p->is_string()) return r.fail(where + ".path", "missing or not text");
-    img.path = p->get<std::string>();
-    const std::string at = where + " (" + img.path + ")";
-    if (!safeName(img.path)) return r.fail(at + ".path", "must be a relative path without \"..\"");
+bool parseImage(DataReader& r, const Value& e, Image& img) {
+    if (!e.asObject().present()) return false;
+    img.path = e.text("path");
+    if (!r.ok()) return false;
+    const Value path = e.get("path");
+    if (!safeName(img.path)) {
+        path.fail("must be a relative path without \"..\"");
+        return false;
+    }
     auto ends = [&](const char* ext) {
         const std::string x = ext;
         return img.path.size() > x.size() && img.path.compare(img.path.size() - x.size(), x.size(), x) == 0;
     };
-    if (!ends(".png") && !ends(".jpg")) return r.fail(at + ".path", "not a .png or .jpg file");
-    auto sz = e.find("size");
-    if (sz == e.end()) return r.fail(at + ".size", "missing");
-    if (!r.pair(*sz, at + ".size", img.width, img.height, 1, kMaxImage)) return false;
-    auto k = e.find("kind");
-    if (k == e.end() || !k->is_string()) return r.fail(at + ".kind", "missing or not text");
-    img.kind = k->get<std::string>();
-    if (auto l = e.find("label"); l != e.end()) {
-        if (!l->is_string()) return r.fail(at + ".label", "not text");
-        img.label = l->get<std::string>();
+    if (!ends(".png") && !ends(".jpg")) {
+        path.fail("not a .png or .jpg file");
+        return false;
     }
-    return r.intField(e, at, "level", img.level, 0, 1000, false);
+    if (!readPair(e.get("size"), img.width, img.height, 1, kMaxImage)) return false;
+    img.kind = e.text("kind");
+    img.label = e.textOr("label", "");
+    img.level = e.integerOr("level", 0, 0, 1000);
+    return r.ok();
 }
 
 struct State {
@@ -372,74 +365,52 @@ bool nameBefore(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+namespace {
+bool parseCatalogue(DataReader& r, Catalogue& cat, std::string& err) {
+    Value doc = r.root().asObject();
+    // A file without its lists would pass while the art it should name goes
+    // unchecked.
+    if (doc.present() && !doc.has("sheets") && !doc.has("images"))
+        r.fail("", "holds neither a \"sheets\" nor an \"images\" list");
+    Value tables = doc.opt("skinTables").asObject();
+    for (const std::string& key : tables.keys()) {
+        SkinTable table;
+        if (!readSkin(tables.get(key), table)) break;
+        cat.skinTables[key] = table;
+    }
+    Value sheets = doc.opt("sheets").asList();
+    for (size_t i = 0; i < sheets.size() && r.ok(); ++i) {
+        Sheet s;
+        if (!parseSheet(r, sheets.at(i), cat, s)) break;
+        cat.index[s.name] = cat.sheets.size();
+        cat.sheets.push_back(std::move(s));
+    }
+    Value images = doc.opt("images").asList();
+    std::set<std::string> seen;
+    for (const auto& im : cat.images) seen.insert(im.path);
+    for (size_t i = 0; i < images.size() && r.ok(); ++i) {
+        Image img;
+        if (!parseImage(r, images.at(i), img)) break;
+        if (!seen.insert(img.path).second) {
+            images.at(i).get("path").fail("listed twice");
+            break;
+        }
+        cat.images.push_back(std::move(img));
+    }
+    err = r.error();
+    return r.ok();
+}
+}  // namespace
+
 bool parseFile(const std::string& fileName, const std::string& text, Catalogue& cat, std::string& err) {
-    Reader r(fileName);
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        err = fileName + ": not a JSON object";
-        return false;
-    }
-    if (auto it = doc.find("skinTables"); it != doc.end()) {
-        if (!it->is_object()) {
-            err = fileName + ": skinTables: not an object";
-            return false;
-        }
-        for (auto t = it->begin(); t != it->end(); ++t) {
-            SkinTable table;
-            if (!readSkin(r, t.value(), "skinTables." + t.key(), table)) {
-                err = r.error();
-                return false;
-            }
-            cat.skinTables[t.key()] = table;
-        }
-    }
-    if (auto it = doc.find("sheets"); it != doc.end()) {
-        if (!it->is_array()) {
-            err = fileName + ": sheets: not a list";
-            return false;
-        }
-        for (size_t i = 0; i < it->size(); ++i) {
-            Sheet s;
-            if (!parseSheet(r, (*it)[i], "sheets[" + std::to_string(i) + "]", cat, s)) {
-                err = r.error();
-                return false;
-            }
-            cat.index[s.name] = cat.sheets.size();
-            cat.sheets.push_back(std::move(s));
-        }
-    }
-    if (auto it = doc.find("images"); it != doc.end()) {
-        if (!it->is_array()) {
-            err = fileName + ": images: not a list";
-            return false;
-        }
-        std::set<std::string> seen;
-        for (const auto& im : cat.images) seen.insert(im.path);
-        for (size_t i = 0; i < it->size(); ++i) {
-            Image img;
-            if (!parseImage(r, (*it)[i], "images[" + std::to_string(i) + "]", img)) {
-                err = r.error();
-                return false;
-            }
-            if (!seen.insert(img.path).second) {
-                err = fileName + ": images[" + std::to_string(i) + "].path: listed twice";
-                return false;
-            }
-            cat.images.push_back(std::move(img));
-        }
-    }
-    return true;
+    DataReader r = DataReader::fromText(fileName, text, DataReader::Mode::FailFast);
+    return parseCatalogue(r, cat, err);
 }
 
 bool loadDir(const std::string& dir, Catalogue& cat, std::string& err) {
     for (const auto& f : catalogueFiles()) {
-        const std::string path = dir + "/" + f;
-        auto file = plat::storage::readFile(path);
-        if (file.status != plat::storage::ReadStatus::Ok) {
-            err = "data/sheets/" + f + ": " + (file.status == plat::storage::ReadStatus::Missing ? "missing" : file.error);
-            return false;
-        }
-        if (!parseFile("data/sheets/" + f, file.data, cat, err)) return false;
+        DataReader r = DataReader::fromFile("data/sheets/" + f, dir + "/" + f, DataReader::Mode::FailFast);
+        if (!parseCatalogue(r, cat, err)) return false;
     }
     return true;
 }
@@ -487,58 +458,43 @@ void reset() { st() = State{}; }
 
 // ---- descriptors -------------------------------------------------------------
 
-bool parseDescriptor(const nlohmann::json& doc, Layout& out, std::string& err) {
+bool readLayout(const DataReader::Value& doc, Layout& out) {
     out = Layout{};
-    auto fail = [&](const std::string& where, const std::string& what) {
-        err = where + ": " + what;
-        return false;
-    };
-    if (!doc.is_object()) return fail("document", "not a JSON object");
-    auto sheet = doc.find("sheet");
-    if (sheet == doc.end() || !sheet->is_object()) return fail("sheet", "missing or not an object");
-    auto getInt = [&](const json& o, const std::string& where, const char* key, int& v) {
-        auto it = o.find(key);
-        if (it == o.end()) return fail(where + "." + key, "missing");
-        if (!it->is_number_integer()) return fail(where + "." + key, "not a whole number");
-        long long x = it->get<long long>();
-        if (x < -1000000 || x > 1000000) return fail(where + "." + key, "out of range");
-        v = static_cast<int>(x);
-        return true;
-    };
-    if (!getInt(*sheet, "sheet", "sheetContentWidth", out.sheetContentWidth) ||
-        !getInt(*sheet, "sheet", "sheetContentHeight", out.sheetContentHeight))
-        return false;
-    auto frames = sheet->find("frames");
-    if (frames == sheet->end() || !frames->is_array() || frames->empty())
-        return fail("sheet.frames", "missing, not a list or empty");
-    for (size_t i = 0; i < frames->size(); ++i) {
-        const json& f = (*frames)[i];
-        const std::string where = "sheet.frames[" + std::to_string(i + 1) + "]";
-        if (!f.is_object()) return fail(where, "not an object");
+    // Wide enough for any atlas, narrow enough that sums of two stay ints.
+    constexpr int kLimit = 1 << 20;
+    const Value sheet = doc.object("sheet");
+    out.sheetContentWidth = sheet.integer("sheetContentWidth", 0, kLimit);
+    out.sheetContentHeight = sheet.integer("sheetContentHeight", 0, kLimit);
+    const Value frames = sheet.list("frames", 1);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Value f = frames.at(i).asObject();
         Frame fr;
-        if (!getInt(f, where, "x", fr.x) || !getInt(f, where, "y", fr.y) || !getInt(f, where, "width", fr.width) ||
-            !getInt(f, where, "height", fr.height))
-            return false;
-        const int src = static_cast<int>(f.contains("sourceX")) + f.contains("sourceY") + f.contains("sourceWidth") +
-                        f.contains("sourceHeight");
-        if (src != 0 && src != 4) return fail(where, "a trimmed frame needs all four source fields");
+        fr.x = f.integer("x", 0, kLimit);
+        fr.y = f.integer("y", 0, kLimit);
+        fr.width = f.integer("width", 0, kLimit);
+        fr.height = f.integer("height", 0, kLimit);
+        const int src = static_cast<int>(f.has("sourceX")) + f.has("sourceY") + f.has("sourceWidth") + f.has("sourceHeight");
+        if (src != 0 && src != 4) f.fail("a trimmed frame needs all four source fields");
         if (src == 4) {
             fr.trimmed = true;
-            if (!getInt(f, where, "sourceX", fr.sourceX) || !getInt(f, where, "sourceY", fr.sourceY) ||
-                !getInt(f, where, "sourceWidth", fr.sourceWidth) || !getInt(f, where, "sourceHeight", fr.sourceHeight))
-                return false;
+            fr.sourceX = f.integer("sourceX", 0, kLimit);
+            fr.sourceY = f.integer("sourceY", 0, kLimit);
+            fr.sourceWidth = f.integer("sourceWidth", 0, kLimit);
+            fr.sourceHeight = f.integer("sourceHeight", 0, kLimit);
         }
         out.frames.push_back(fr);
     }
-    auto idx = doc.find("frameIndex");
-    if (idx == doc.end() || !idx->is_object()) return fail("frameIndex", "missing or not an object");
-    for (auto it = idx->begin(); it != idx->end(); ++it) {
-        if (!it.value().is_number_integer()) return fail("frameIndex." + it.key(), "not a whole number");
-        long long v = it.value().get<long long>();
-        if (v < 1 || v > 1000000) return fail("frameIndex." + it.key(), "not a frame position");
-        out.frameIndex.emplace_back(it.key(), static_cast<int>(v));
-    }
-    return true;
+    // Only the layout rules need the index; the sheet loader reads frames by position.
+    const Value idx = doc.opt("frameIndex").asObject();
+    for (const std::string& key : idx.keys()) out.frameIndex.emplace_back(key, idx.integer(key, 1, kLimit));
+    return doc.raw() && !out.frames.empty() && out.frames.size() == frames.size();
+}
+
+bool parseDescriptor(const std::string& label, const std::string& text, Layout& out, std::string& err) {
+    DataReader r = DataReader::fromText(label, text, DataReader::Mode::FailFast);
+    readLayout(r.root(), out);
+    err = r.error();
+    return r.ok();
 }
 
 bool checkLayout(const Layout& l, bool tightAtlas, std::string& err) {
@@ -605,11 +561,11 @@ bool checkLayout(const Layout& l, bool tightAtlas, std::string& err) {
 }
 
 bool pngSize(const std::string& fullPath, int& w, int& h) {
-    std::ifstream in(fullPath, std::ios::binary);
-    unsigned char b[24] = {};
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    auto head = plat::storage::readFileHead(fullPath, 24);
+    if (head.status != plat::storage::ReadStatus::Ok || head.data.size() < 24) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data.data());
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(sig, sig + 8, b) || std::string(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return false;
+    if (!std::equal(sig, sig + 8, b) || head.data.compare(12, 4, "IHDR") != 0) return false;
     auto be = [&](int at) {
         return static_cast<int>((static_cast<unsigned>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]);
     };
@@ -629,23 +585,14 @@ bool validateData(std::string& err) {
     for (const Sheet& s : cat.sheets) {
         if (!s.generated()) continue;
         const std::string rel = s.descriptorPath();
-        auto full = plat::assetPath(rel);
-        if (!full) {
-            problems.push_back(rel + ": path leaves the asset folder");
-            continue;
-        }
-        auto file = plat::storage::readFile(*full);
-        if (file.status != plat::storage::ReadStatus::Ok) {
-            problems.push_back(rel + ": " + (file.status == plat::storage::ReadStatus::Missing ? "missing" : file.error));
-            continue;
-        }
-        json doc = json::parse(file.data, nullptr, false);
+        DataReader r = DataReader::fromAsset(rel, DataReader::Mode::FailFast);
         Layout layout;
-        if (doc.is_discarded()) {
-            problems.push_back(rel + ": not valid JSON");
+        readLayout(r.root(), layout);
+        if (!r.ok()) {
+            problems.push_back(r.error());
             continue;
         }
-        if (!parseDescriptor(doc, layout, why) || !checkLayout(layout, false, why)) {
+        if (!checkLayout(layout, false, why)) {
             problems.push_back(rel + ": " + why);
             continue;
         }
@@ -672,8 +619,9 @@ bool validateData(std::string& err) {
     }
     for (const Image& img : cat.images) {
         auto full = plat::assetPath(img.path);
-        std::ifstream in(full ? *full : std::string(), std::ios::binary);
-        if (!full || !in) problems.push_back(img.path + ": missing");
+        auto head = full ? plat::storage::readFileHead(*full, 1) : plat::storage::ReadResult{};
+        if (head.status == plat::storage::ReadStatus::Missing) problems.push_back(img.path + ": missing");
+        else if (head.status == plat::storage::ReadStatus::Error) problems.push_back(img.path + ": " + head.error);
     }
     if (problems.empty()) return true;
     err = joinLines(problems);

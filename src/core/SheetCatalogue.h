@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DataReader.h"
+
 namespace SheetCatalogue {
 
 // Frames start .. start + length - 1 of a sheet, 1-based.
@@ -133,8 +135,11 @@ struct Layout {
     std::vector<std::pair<std::string, int>> frameIndex;  // name -> position, as written
 };
 
-// Reads the fields of a descriptor document. False with "<where>: problem".
-bool parseDescriptor(const nlohmann::json& doc, Layout& out, std::string& err);
+// The one reader of descriptor documents (the sheet loader's too): reads the
+// fields, reporting problems through the value's reader; false on any.
+bool readLayout(const DataReader::Value& doc, Layout& out);
+// The same from a descriptor's text. False with "<label>: <field>: problem".
+bool parseDescriptor(const std::string& label, const std::string& text, Layout& out, std::string& err);
 // Keeps the layout rules every sheet keeps: rectangles inside the atlas with
 // a 2-pixel margin, distinct rectangles apart by 2, trimmed rectangles inside
 // one cell size, atlas sides powers of two from 8 to 2048, one index entry

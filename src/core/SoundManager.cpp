@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "core/DataReader.h"
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 
@@ -14,7 +14,6 @@ namespace SoundManager {
 
 namespace {
 
-using nlohmann::json;
 
 const char* const kTablesPath = "data/sounds.json";
 const char* const kSoundDir = "sounds/";
@@ -63,11 +62,7 @@ void ageGuard() {
 
 // ---- table checks -----------------------------------------------------
 
-std::string kindOf(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return std::string(v.type_name()) + " " + s;
-}
+using Value = DataReader::Value;
 
 // Relative names under sounds/ only: nothing that could leave the folder.
 bool isSafeFileName(const std::string& f, std::string& why) {
@@ -83,7 +78,7 @@ bool isSafeFileName(const std::string& f, std::string& why) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                         c == '-' || c == '.' || c == '/';
         if (!ok) {
-            why = "file name '" + f + "' has a character other than letters, digits, '_', '-', '.' and '/'";
+            why = "file name '" + plat::printable(f) + "' has a character other than letters, digits, '_', '-', '.' and '/'";
             return false;
         }
     }
@@ -111,38 +106,25 @@ bool isSafeFileName(const std::string& f, std::string& why) {
     return false;
 }
 
-struct Checker {
-    std::string label;
-    std::vector<std::string> problems;
-    void fail(const std::string& field, const std::string& what) { problems.push_back(label + ": " + field + ": " + what); }
-};
-
-bool readFileMap(const json& root, const char* key, std::map<std::string, std::string>& out, Checker& c) {
-    auto it = root.find(key);
-    if (it == root.end()) {
-        c.fail(key, "missing");
-        return false;
-    }
-    if (!it->is_object()) {
-        c.fail(key, "expected an object of id to file name, got " + kindOf(*it));
-        return false;
-    }
-    for (const auto& [id, v] : it->items()) {
-        const std::string field = std::string(key) + "." + id;
+bool readFileMap(const Value& root, const char* key, std::map<std::string, std::string>& out) {
+    const Value map = root.object(key);
+    if (!map.present()) return false;
+    for (const std::string& id : map.keys()) {
+        const Value v = map.get(id);
         if (id.empty()) {
-            c.fail(key, "empty id");
+            map.fail("empty id");
             continue;
         }
-        if (!v.is_string()) {
-            c.fail(field, "expected a file name, got " + kindOf(v));
+        if (!v.isText()) {
+            v.fail("expected a file name, got " + DataReader::describe(*v.raw()));
             continue;
         }
         std::string why;
-        if (!isSafeFileName(v.get<std::string>(), why)) {
-            c.fail(field, why);
+        if (!isSafeFileName(v.asText(), why)) {
+            v.fail(why);
             continue;
         }
-        out[id] = v.get<std::string>();
+        out[id] = v.asText();
     }
     return true;
 }
@@ -157,12 +139,6 @@ bool parseUnitType(const std::string& s, int& out) {
     if (n < 1 || n > kMaxUnitType) return false;
     out = n;
     return true;
-}
-
-std::string summarize(const std::vector<std::string>& problems) {
-    std::string s = problems.front();
-    if (problems.size() > 1) s += " (and " + std::to_string(problems.size() - 1) + " more problems)";
-    return s;
 }
 
 }  // namespace
@@ -213,77 +189,54 @@ const std::vector<int>& voicedUnitTypes() {
 }
 
 bool parseTables(const std::string& text, const std::string& fileLabel, SoundTables& out, std::string& err) {
-    Checker c{fileLabel, {}};
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        err = fileLabel + ": not valid JSON: " + e.what();
-        return false;
-    }
-    if (!root.is_object()) {
-        err = fileLabel + ": expected an object at the top, got " + kindOf(root);
-        return false;
-    }
+    DataReader r = DataReader::fromText(fileLabel, text);
+    const Value root = r.root().asObject();
     static const std::set<std::string> known = {"soundArray", "loopSoundsArray", "musicNames", "unitSounts"};
-    for (const auto& [key, v] : root.items()) {
-        if (!known.count(key)) c.fail(key, "unknown key");
-    }
+    for (const std::string& key : root.keys())
+        if (!known.count(key)) root.get(key).fail("unknown key");
 
     SoundTables t;
-    if (readFileMap(root, "soundArray", t.soundArray, c)) {
+    if (readFileMap(root, "soundArray", t.soundArray)) {
         for (const auto& id : requiredSoundIds())
-            if (!root["soundArray"].contains(id)) c.fail("soundArray", "no entry for sound id '" + id + "'");
+            if (!root.get("soundArray").has(id)) root.get("soundArray").fail("no entry for sound id '" + id + "'");
     }
-    if (readFileMap(root, "loopSoundsArray", t.loopSoundsArray, c)) {
+    if (readFileMap(root, "loopSoundsArray", t.loopSoundsArray)) {
         for (const auto& id : requiredLoopIds())
-            if (!root["loopSoundsArray"].contains(id)) c.fail("loopSoundsArray", "no entry for loop id '" + id + "'");
+            if (!root.get("loopSoundsArray").has(id)) root.get("loopSoundsArray").fail("no entry for loop id '" + id + "'");
     }
-    if (readFileMap(root, "musicNames", t.musicNames, c)) {
+    if (readFileMap(root, "musicNames", t.musicNames)) {
         for (const auto& id : {MENU_MUSIC, GAME_MUSIC, BOSS_MUSIC})
-            if (!root["musicNames"].contains(id)) c.fail("musicNames", "no entry for music id '" + id + "'");
+            if (!root.get("musicNames").has(id)) root.get("musicNames").fail("no entry for music id '" + id + "'");
     }
 
-    auto us = root.find("unitSounts");
-    if (us == root.end()) {
-        c.fail("unitSounts", "missing");
-    } else if (!us->is_object()) {
-        c.fail("unitSounts", "expected an object of unit type to voice files, got " + kindOf(*us));
-    } else {
-        for (const auto& [key, v] : us->items()) {
-            const std::string field = "unitSounts." + key;
-            int type = 0;
-            if (!parseUnitType(key, type)) {
-                c.fail(field, "not a unit type (a whole number from 1 to " + std::to_string(kMaxUnitType) + ")");
-                continue;
-            }
-            if (!v.is_array() || v.empty()) {
-                c.fail(field, "expected a non-empty list of voice files, got " + kindOf(v));
-                continue;
-            }
-            std::vector<std::string> files;
-            for (size_t i = 0; i < v.size(); ++i) {
-                const std::string f = field + "[" + std::to_string(i) + "]";
-                if (!v[i].is_string()) {
-                    c.fail(f, "expected a file name, got " + kindOf(v[i]));
-                    continue;
-                }
-                std::string why;
-                if (!isSafeFileName(v[i].get<std::string>(), why)) {
-                    c.fail(f, why);
-                    continue;
-                }
-                files.push_back(v[i].get<std::string>());
-            }
-            if (files.size() == v.size()) t.unitSounts[type] = std::move(files);
+    const Value us = root.object("unitSounts");
+    for (const std::string& key : us.keys()) {
+        const Value v = us.get(key);
+        int type = 0;
+        if (!parseUnitType(key, type)) {
+            v.fail("not a unit type (a whole number from 1 to " + std::to_string(kMaxUnitType) + ")");
+            continue;
         }
-        for (int type : voicedUnitTypes())
-            if (!us->contains(std::to_string(type)))
-                c.fail("unitSounts", "no voices for unit type " + std::to_string(type));
+        if (!v.isList() || v.size() == 0) {
+            v.fail("expected a non-empty list of voice files, got " + DataReader::describe(*v.raw()));
+            continue;
+        }
+        std::vector<std::string> files;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Value f = v.at(i);
+            std::string why;
+            if (!f.isText()) f.fail("expected a file name, got " + DataReader::describe(*f.raw()));
+            else if (!isSafeFileName(f.asText(), why)) f.fail(why);
+            else files.push_back(f.asText());
+        }
+        if (files.size() == v.size()) t.unitSounts[type] = std::move(files);
     }
+    if (us.present())
+        for (int type : voicedUnitTypes())
+            if (!us.has(std::to_string(type))) us.fail("no voices for unit type " + std::to_string(type));
 
-    if (!c.problems.empty()) {
-        err = summarize(c.problems);
+    if (!r.ok()) {
+        err = r.error();
         return false;
     }
     out = std::move(t);

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
+#include "core/DataReader.h"
+#include "core/SheetCatalogue.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 
@@ -20,32 +20,14 @@ struct State {
     std::vector<std::string> order;
     AnimArrayProvider animArray;
     int loads = 0;
-    std::set<std::string> reportedMissing;
+    // Sheets that could not be loaded, by key: logged once and not read again.
+    std::set<std::string> failed;
     std::shared_ptr<plat::ImageSheet> placeholderSheet;
 };
 
 State& st() {
     static State s;
     return s;
-}
-
-bool readInt(const nlohmann::json& obj, const char* field, int& out, std::string& why) {
-    auto it = obj.find(field);
-    if (it == obj.end()) {
-        why = std::string("'") + field + "' is missing";
-        return false;
-    }
-    if (!it->is_number_integer()) {
-        why = std::string("'") + field + "' is not a whole number";
-        return false;
-    }
-    const auto v = it->get<long long>();
-    if (v < 0 || v > 1 << 20) {
-        why = std::string("'") + field + "' is out of range";
-        return false;
-    }
-    out = static_cast<int>(v);
-    return true;
 }
 
 std::vector<plat::Sequence> clampRanges(const std::string& key, const FrameRanges& ranges,
@@ -99,14 +81,13 @@ std::optional<Paths> pathsFor(Kind kind, const std::string& key) {
 }
 
 void reportMissing(const std::string& key, const std::string& why) {
-    if (st().reportedMissing.insert(key).second) {
-        plat::log("UnitsLoader: sheet " + key + " can't be loaded: " + why);
-    }
+    if (st().failed.insert(key).second) plat::log("UnitsLoader: sheet " + plat::printable(key) + " can't be loaded: " + why);
 }
 
 EntryPtr find(Kind kind, const std::string& key, const FrameRanges& ranges) {
     State& s = st();
     if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    if (s.failed.count(key)) return nullptr;
     auto paths = pathsFor(kind, key);
     if (!paths) {
         reportMissing(key, "not a valid sheet name");
@@ -175,83 +156,42 @@ std::optional<std::string> modulePath(const std::string& module) {
     return path + ".json";
 }
 
-std::optional<plat::SheetLayout> readDescriptor(const std::string& relPath, std::string& err) {
-    auto full = plat::assetPath(relPath);
-    if (!full) {
-        err = relPath + ": path leaves the asset folder";
+namespace {
+std::optional<plat::SheetLayout> layoutOf(DataReader& r, std::string& err) {
+    SheetCatalogue::Layout read;
+    SheetCatalogue::readLayout(r.root(), read);
+    // What drawing needs; the stricter layout rules are --validate-data's.
+    const DataReader::Value frames = r.root().opt("sheet").opt("frames");
+    for (size_t i = 0; i < read.frames.size() && r.ok(); ++i) {
+        const SheetCatalogue::Frame& f = read.frames[i];
+        const DataReader::Value where = frames.at(i);
+        if (f.width < 1 || f.height < 1) where.fail("width and height must be at least 1");
+        else if (f.x + f.width > read.sheetContentWidth || f.y + f.height > read.sheetContentHeight)
+            where.fail("rectangle lies outside the atlas");
+        else if (f.trimmed && (f.sourceX + f.width > f.sourceWidth || f.sourceY + f.height > f.sourceHeight))
+            where.fail("trimmed rectangle lies outside its cell");
+    }
+    if (!r.ok()) {
+        err = r.error();
         return std::nullopt;
     }
-    auto file = plat::storage::readFile(*full);
-    if (file.status != plat::storage::ReadStatus::Ok) {
-        err = relPath + ": " + (file.status == plat::storage::ReadStatus::Missing ? "missing" : file.error);
-        return std::nullopt;
-    }
-    nlohmann::json j = nlohmann::json::parse(file.data, nullptr, false);
-    if (j.is_discarded()) {
-        err = relPath + ": not valid JSON";
-        return std::nullopt;
-    }
-    auto sheetIt = j.is_object() ? j.find("sheet") : j.end();
-    if (!j.is_object() || sheetIt == j.end() || !sheetIt->is_object()) {
-        err = relPath + ": 'sheet' is missing or not an object";
-        return std::nullopt;
-    }
-    const nlohmann::json& sheet = *sheetIt;
     plat::SheetLayout layout;
-    std::string why;
-    if (!readInt(sheet, "sheetContentWidth", layout.sheetContentWidth, why) ||
-        !readInt(sheet, "sheetContentHeight", layout.sheetContentHeight, why)) {
-        err = relPath + ": sheet." + why;
-        return std::nullopt;
-    }
-    auto framesIt = sheet.find("frames");
-    if (framesIt == sheet.end() || !framesIt->is_array() || framesIt->empty()) {
-        err = relPath + ": sheet.frames is missing, not a list or empty";
-        return std::nullopt;
-    }
-    int index = 0;
-    for (const auto& f : *framesIt) {
-        ++index;
-        const std::string where = relPath + ": sheet.frames[" + std::to_string(index) + "]";
-        if (!f.is_object()) {
-            err = where + " is not an object";
-            return std::nullopt;
-        }
-        plat::SheetFrame fr;
-        if (!readInt(f, "x", fr.x, why) || !readInt(f, "y", fr.y, why) ||
-            !readInt(f, "width", fr.width, why) || !readInt(f, "height", fr.height, why)) {
-            err = where + "." + why;
-            return std::nullopt;
-        }
-        if (fr.width < 1 || fr.height < 1) {
-            err = where + ": width and height must be at least 1";
-            return std::nullopt;
-        }
-        if (fr.x + fr.width > layout.sheetContentWidth || fr.y + fr.height > layout.sheetContentHeight) {
-            err = where + ": rectangle lies outside the atlas";
-            return std::nullopt;
-        }
-        const int trimFields = static_cast<int>(f.contains("sourceX")) + f.contains("sourceY") +
-                               f.contains("sourceWidth") + f.contains("sourceHeight");
-        if (trimFields == 4) {
-            if (!readInt(f, "sourceX", fr.sourceX, why) || !readInt(f, "sourceY", fr.sourceY, why) ||
-                !readInt(f, "sourceWidth", fr.sourceWidth, why) ||
-                !readInt(f, "sourceHeight", fr.sourceHeight, why)) {
-                err = where + "." + why;
-                return std::nullopt;
-            }
-            if (fr.sourceX + fr.width > fr.sourceWidth || fr.sourceY + fr.height > fr.sourceHeight) {
-                err = where + ": trimmed rectangle lies outside its cell";
-                return std::nullopt;
-            }
-            fr.trimmed = true;
-        } else if (trimFields != 0) {
-            err = where + ": sourceX, sourceY, sourceWidth and sourceHeight must come together";
-            return std::nullopt;
-        }
-        layout.frames.push_back(fr);
-    }
+    layout.sheetContentWidth = read.sheetContentWidth;
+    layout.sheetContentHeight = read.sheetContentHeight;
+    for (const auto& f : read.frames)
+        layout.frames.push_back({f.x, f.y, f.width, f.height, f.trimmed, f.sourceX, f.sourceY, f.sourceWidth, f.sourceHeight});
     return layout;
+}
+}  // namespace
+
+std::optional<plat::SheetLayout> readDescriptor(const std::string& relPath, std::string& err) {
+    DataReader r = DataReader::fromAsset(relPath, DataReader::Mode::FailFast);
+    return layoutOf(r, err);
+}
+
+std::optional<plat::SheetLayout> parseDescriptor(const std::string& label, const std::string& text, std::string& err) {
+    DataReader r = DataReader::fromText(label, text, DataReader::Mode::FailFast);
+    return layoutOf(r, err);
 }
 
 EntryPtr findEffect(const std::string& name) { return find(Kind::Effect, name, {}); }
@@ -325,7 +265,7 @@ void reset() {
     s.order.clear();
     s.animArray = nullptr;
     s.loads = 0;
-    s.reportedMissing.clear();
+    s.failed.clear();
     s.placeholderSheet.reset();
 }
 

@@ -7,7 +7,8 @@
 // ("67"), so the number 67 and the text "67" are one key. The first load of
 // a key fixes its sequences until the key is dropped again.
 //
-// A sheet whose descriptor can't be read is logged and served as a visible
+// A sheet whose descriptor can't be read is logged once, remembered as failed
+// (not read again until reset) and served as a visible
 // placeholder (one frame, drawn by the platform as a missing picture), so a
 // bad or missing file never takes the game down. The find* calls answer null
 // instead, for callers that would rather show nothing.
@@ -90,6 +91,8 @@ std::optional<std::string> modulePath(const std::string& module);
 // Reads and checks one descriptor file (a path relative to the asset root).
 // On failure answers null and says in err which file and field was wrong.
 std::optional<plat::SheetLayout> readDescriptor(const std::string& relPath, std::string& err);
+// The same from a descriptor's text, named `label` in err.
+std::optional<plat::SheetLayout> parseDescriptor(const std::string& label, const std::string& text, std::string& err);
 
 // The unit-type records give each unit sheet its sequences. Until they set
 // this hook, a unit sheet gets one "move1" over all its frames.

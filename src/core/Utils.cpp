@@ -36,22 +36,4 @@ int looksInt(int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(looksState());
 }
 
-std::optional<nlohmann::json> parseUntrustedJson(const std::string& text, std::string& why) {
-    bool tooDeep = false;
-    nlohmann::json::parser_callback_t cb = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;  // once too deep, keep nothing more
-    };
-    nlohmann::json doc = nlohmann::json::parse(text, cb, false);
-    if (tooDeep) {
-        why = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return std::nullopt;
-    }
-    if (doc.is_discarded()) {
-        why = "is not JSON";
-        return std::nullopt;
-    }
-    return doc;
-}
-
 }  // namespace Utils

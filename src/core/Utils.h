@@ -41,13 +41,6 @@ bool hasElement(const C& list, const V& value) {
     return indexOfElement(list, value) >= 0;
 }
 
-// Parses a file the player can edit (the save file, the local achievement
-// and leaderboard files). Nesting deeper than any of our records is refused,
-// since copying and writing a value recurse once per level. nullopt with a
-// reason in why when the text is not JSON or nests too deep.
-constexpr int kMaxJsonDepth = 16;
-std::optional<nlohmann::json> parseUntrustedJson(const std::string& text, std::string& why);
-
 // The generator for looks only (blood variants, effect offsets, fireworks),
 // so visuals never change play. Seeded from Config::seed() on first use.
 std::mt19937& looksRng();

@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <unordered_set>
 
 #include "platform/Runtime.h"
+#include "platform/Storage.h"
 
 namespace plat::audio {
 
@@ -38,6 +39,7 @@ public:
     double duration;
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
+    std::string bytes;  // a streamed track's file, which the mixer reads as it plays
 };
 
 namespace {
@@ -99,13 +101,9 @@ uint32_t le32(const unsigned char* p) {
 }
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// Checks that the file holds a sound and answers one pass's length in ms.
-std::optional<double> probe(const std::string& full, std::string& why) {
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        why = "cannot open";
-        return std::nullopt;
-    }
+// Checks that the file's bytes hold a sound and answers one pass's length in ms.
+std::optional<double> probe(const std::string& file, std::string& why) {
+    std::istringstream in(file, std::ios::binary);
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0);
@@ -171,8 +169,16 @@ SoundPtr load(const std::string& rel, bool stream) {
         plat::log("audio: refused sound path '" + rel + "'");
         return nullptr;
     }
+    // Through the storage reader: a FIFO or device in the sound's place is
+    // refused at once instead of blocking the game.
+    auto file = plat::storage::readFile(*full);
+    if (file.status != plat::storage::ReadStatus::Ok) {
+        plat::log("audio: cannot load " + rel + ": " +
+                  (file.status == plat::storage::ReadStatus::Missing ? std::string("missing") : file.error));
+        return nullptr;
+    }
     std::string why;
-    const auto ms = probe(*full, why);
+    const auto ms = probe(file.data, why);
     if (!ms) {
         plat::log("audio: cannot load " + rel + ": " + why);
         return nullptr;
@@ -180,9 +186,10 @@ SoundPtr load(const std::string& rel, bool stream) {
     auto s = std::make_shared<Sound>(rel, stream, *ms);
     if (g_mixer) {
         if (stream) {
-            s->music = Mix_LoadMUS(full->c_str());
+            s->bytes = std::move(file.data);
+            s->music = Mix_LoadMUS_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
         } else {
-            s->chunk = Mix_LoadWAV(full->c_str());
+            s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.data.data(), static_cast<int>(file.data.size())), 1);
         }
         if (!s->music && !s->chunk) {
             plat::log("audio: cannot load " + rel + ": " + Mix_GetError());

@@ -2,11 +2,11 @@
 // tools included, so kept free of the runtime's state.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <iostream>
 #include <mutex>
 
 #include "Runtime.h"
+#include "Storage.h"
 
 namespace plat {
 
@@ -14,11 +14,12 @@ namespace {
 std::mutex g_logMutex;
 std::ofstream g_logFile;
 std::string g_assetRoot = ".";
+bool g_logToStderr = true;
 }  // namespace
 
 void log(const std::string& line) {
     std::lock_guard<std::mutex> lk(g_logMutex);
-    std::cerr << line << '\n';
+    if (g_logToStderr) std::cerr << line << '\n';
     if (g_logFile.is_open()) {
         g_logFile << line << '\n';
         g_logFile.flush();
@@ -31,6 +32,31 @@ void setLogFile(const std::string& path) {
     if (path.empty()) return;
     g_logFile.open(path, std::ios::app);
     if (!g_logFile) std::cerr << "log: can't open " << path << '\n';
+}
+
+void setLogToStderr(bool on) {
+    std::lock_guard<std::mutex> lk(g_logMutex);
+    g_logToStderr = on;
+}
+
+std::string printable(const std::string& text, size_t maxBytes) {
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (out.size() >= maxBytes) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 void setAssetRoot(const std::string& dir) { g_assetRoot = dir.empty() ? std::string(".") : dir; }
@@ -53,21 +79,15 @@ bool isSafeRelativePath(const std::string& rel) {
 bool readAssetText(const std::string& rel, std::string& out, std::string& err) {
     auto full = assetPath(rel);
     if (!full) {
-        err = rel + ": not a plain path under the asset folder";
+        err = printable(rel) + ": not a plain path under the asset folder";
         return false;
     }
-    std::ifstream in(*full, std::ios::binary);
-    if (!in) {
-        err = rel + ": cannot be opened (" + *full + ")";
+    auto r = storage::readFile(*full);
+    if (r.status != storage::ReadStatus::Ok) {
+        err = rel + ": " + (r.status == storage::ReadStatus::Missing ? "missing (" + *full + ")" : r.error);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        err = rel + ": cannot be read (" + *full + ")";
-        return false;
-    }
-    out = ss.str();
+    out = std::move(r.data);
     return true;
 }
 

@@ -103,31 +103,62 @@ RuntimeState& rt() {
     return *s;
 }
 
+// One timer due in the current pass, ordered by due time (to within kEps)
+// and then by age, as they fire.
+struct DueTimer {
+    long long tick;
+    int id;
+    int count;  // the timer's count when queued; a fired or moved timer no longer matches
+    std::shared_ptr<Timer> timer;
+    bool operator>(const DueTimer& o) const { return tick != o.tick ? tick > o.tick : id > o.id; }
+};
+long long dueTick(double due) { return std::llround(due / kEps); }
+double dueOf(const Timer& t) { return t.delay > 0 ? t.due() : t.start; }
+
+// The pass of fireTimers under way, so that a timer resumed inside one of
+// its callbacks can still join it.
+std::function<void(const std::shared_ptr<Timer>&)>* g_passConsider = nullptr;
+
 void fireTimers() {
     auto& s = rt();
     // Timers made while this pass runs wait for the next frame, so a zero
     // delay can't spin for ever.
     const int firstNew = s.nextTimerId;
-    while (true) {
-        std::shared_ptr<Timer> best;
-        double bestDue = 0;
-        for (auto& [id, t] : s.timers) {
-            if (id >= firstNew || t->paused) continue;
-            double due = t->delay > 0 ? t->due() : t->start;
-            if (t->delay <= 0 && t->lastFiredFrame == s.frame) continue;
-            if (due > s.now + kEps) continue;
-            if (!best || due < bestDue - kEps) {
-                best = t;
-                bestDue = due;
-            }
-        }
-        if (!best) break;
+    // One scan finds the due timers; each firing then costs a heap step, so
+    // a frame that fires many timers stays about linear in them.
+    std::vector<DueTimer> heap;
+    std::function<void(const std::shared_ptr<Timer>&)> consider = [&](const std::shared_ptr<Timer>& t) {
+        if (t->id >= firstNew || t->paused) return;
+        if (t->delay <= 0 && t->lastFiredFrame == s.frame) return;
+        const double due = dueOf(*t);
+        if (due > s.now + kEps) return;
+        heap.push_back({dueTick(due), t->id, t->count, t});
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
+    for (auto& [id, t] : s.timers) consider(t);
+    auto* outer = g_passConsider;
+    g_passConsider = &consider;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        DueTimer e = std::move(heap.back());
+        heap.pop_back();
+        auto it = s.timers.find(e.id);
+        // Cancelled, paused, already fired from another entry, or moved by a
+        // pause and resume (which queued it afresh): this entry is stale.
+        if (it == s.timers.end() || it->second != e.timer || e.timer->paused || e.timer->count != e.count ||
+            dueTick(dueOf(*e.timer)) != e.tick)
+            continue;
+        auto best = e.timer;
         ++best->count;
         best->lastFiredFrame = s.frame;
         if (best->iterations > 0 && best->count >= best->iterations) s.timers.erase(best->id);
         auto fn = best->fn;  // the timer may be cancelled inside
         if (fn) fn(best->count);
+        // An overdue repeating timer catches up within the same pass.
+        auto again = s.timers.find(best->id);
+        if (again != s.timers.end() && again->second == best) consider(best);
     }
+    g_passConsider = outer;
 }
 
 void runFrameListeners() {
@@ -209,12 +240,17 @@ void stepFrame() {
         if (!screenshot(p)) s.shotFailed = true;
 }
 
-bool isNumber(const std::string& t, double& out) {
+// A finite number, held to one screen beyond each edge: far enough for any
+// pointer a letterboxed window reports, near enough that nothing downstream
+// meets a coordinate it can't turn into an int.
+bool isCoordinate(const std::string& t, double screen, double& out) {
     if (t.empty()) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(t.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+    if (errno != 0 || !end || *end != '\0' || !std::isfinite(out)) return false;
+    out = std::clamp(out, -screen, 2 * screen);
+    return true;
 }
 
 }  // namespace
@@ -265,6 +301,7 @@ void resumeTimer(TimerHandle h) {
     t.paused = false;
     t.start = s.now + t.remaining - (t.count + 1) * t.delay;
     if (t.delay <= 0) t.start = s.now;
+    if (g_passConsider) (*g_passConsider)(it->second);
 }
 
 // ---- transitions -----------------------------------------------------------
@@ -474,6 +511,14 @@ std::optional<std::vector<RunConfig::ScriptLine>> parseInputScript(const std::st
     };
     while (std::getline(in, raw)) {
         ++lineNo;
+        // No event has a control byte in it (a tab and a line's closing CR
+        // are blanks); refusing them keeps them off the terminal too.
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const auto c = static_cast<unsigned char>(raw[i]);
+            const bool blank = c == '\t' || (c == '\r' && i + 1 == raw.size());
+            if ((c < 0x20 && !blank) || c == 0x7f)
+                return fail("control byte " + printable(std::string(1, raw[i])) + " at column " + std::to_string(i + 1));
+        }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream ls(raw);
         std::vector<std::string> tok;
@@ -482,15 +527,16 @@ std::optional<std::vector<RunConfig::ScriptLine>> parseInputScript(const std::st
         RunConfig::ScriptLine l;
         const std::string& f = tok[0];
         if (f.size() > 12 || !std::all_of(f.begin(), f.end(), [](unsigned char c) { return std::isdigit(c); }))
-            return fail("the frame must be a whole number from 0, got '" + f + "'");
+            return fail("the frame must be a whole number from 0, got '" + printable(f) + "'");
         l.frame = std::stoll(f);
         if (tok.size() < 2) return fail("an event must follow the frame");
         l.event = tok[1];
         size_t args = tok.size() - 2;
         if (l.event == "tap" || l.event == "down" || l.event == "move" || l.event == "up") {
             if (args != 2) return fail("'" + l.event + "' wants X and Y");
-            if (!isNumber(tok[2], l.x) || !isNumber(tok[3], l.y))
-                return fail("'" + l.event + "' wants numbers for X and Y, got '" + tok[2] + " " + tok[3] + "'");
+            if (!isCoordinate(tok[2], kScreenW, l.x) || !isCoordinate(tok[3], kScreenH, l.y))
+                return fail("'" + l.event + "' wants numbers for X and Y, got '" + printable(tok[2]) + " " +
+                            printable(tok[3]) + "'");
         } else if (l.event == "key") {
             if (args != 1) return fail("'key' wants one key name");
             l.arg = tok[2];
@@ -498,9 +544,9 @@ std::optional<std::vector<RunConfig::ScriptLine>> parseInputScript(const std::st
             if (args != 1) return fail("'shot' wants one file name");
             l.arg = tok[2];
             if (l.arg.size() < 5 || l.arg.substr(l.arg.size() - 4) != ".png")
-                return fail("'shot' wants a file name ending in .png, got '" + l.arg + "'");
+                return fail("'shot' wants a file name ending in .png, got '" + printable(l.arg) + "'");
         } else {
-            return fail("unknown event '" + l.event + "' (tap, down, move, up, key or shot)");
+            return fail("unknown event '" + printable(l.event) + "' (tap, down, move, up, key or shot)");
         }
         out.push_back(std::move(l));
     }

@@ -157,5 +157,10 @@ bool readAssetText(const std::string& rel, std::string& out, std::string& err);
 
 void log(const std::string& line);
 void setLogFile(const std::string& path);
+// The log file alone, or stderr too (the default); fuzzing turns stderr off.
+void setLogToStderr(bool on);
+// Text from outside, fit to quote in one line: bytes other than printable
+// ASCII (control bytes, NUL, UTF-8) written as \xNN, cut after maxBytes.
+std::string printable(const std::string& text, size_t maxBytes = 60);
 
 }  // namespace plat

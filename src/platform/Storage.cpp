@@ -1,10 +1,12 @@
 #include "platform/Storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -109,44 +111,88 @@ std::optional<std::string> documentPath(const std::string& fileName) {
     return documentsDir() + "/" + fileName;
 }
 
-ReadResult readFile(const std::string& fullPath) {
+namespace {
+ReadResult readGuarded(const std::string& fullPath, size_t maxBytes, bool headOnly) {
     ReadResult r;
-    // Non-blocking, so that a FIFO or device in the file's place answers
-    // "not a regular file" instead of hanging the game.
-    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        int e = errno;
-        r.status = (e == ENOENT || e == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Error;
-        r.error = fullPath + ": " + errnoText(e);
+    auto fail = [&](ReadStatus status, const std::string& why) {
+        r.status = status;
+        r.reason = why;
+        r.error = fullPath + ": " + why;
         return r;
-    }
+    };
+    // Looked at before opening, so that opening never touches a device;
+    // checked again on the open file, in case it was swapped in between.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(fullPath.c_str(), &st) != 0) {
+        const int e = errno;
+        return fail(e == ENOENT || e == ENOTDIR ? ReadStatus::Missing : ReadStatus::Error, errnoText(e));
+    }
+    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::Error, "not a regular file");
+    if (!headOnly && static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return fail(ReadStatus::Error, "larger than " + std::to_string(maxBytes) + " bytes");
+    // Non-blocking, so that a FIFO put in the file's place since answers
+    // "not a regular file" instead of hanging the game.
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int e = errno;
+        return fail(e == ENOENT || e == ENOTDIR ? ReadStatus::Missing : ReadStatus::Error, errnoText(e));
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        r.status = ReadStatus::Error;
-        r.error = fullPath + ": not a regular file";
-        return r;
+        return fail(ReadStatus::Error, "not a regular file");
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string data;
     std::vector<char> buf(64 * 1024);
     for (;;) {
-        ssize_t n = ::read(fd, buf.data(), buf.size());
+        const size_t want = headOnly ? std::min(buf.size(), maxBytes - data.size()) : buf.size();
+        if (want == 0) break;
+        ssize_t n = ::read(fd, buf.data(), want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int e = errno;
+            const int e = errno;
             ::close(fd);
-            r.status = ReadStatus::Error;
-            r.error = fullPath + ": " + errnoText(e);
-            return r;
+            return fail(ReadStatus::Error, errnoText(e));
         }
         if (n == 0) break;
         data.append(buf.data(), static_cast<size_t>(n));
+        // A file that grows while we read is held to the same cap.
+        if (!headOnly && data.size() > maxBytes) {
+            ::close(fd);
+            return fail(ReadStatus::Error, "larger than " + std::to_string(maxBytes) + " bytes");
+        }
     }
     ::close(fd);
     r.status = ReadStatus::Ok;
     r.data = std::move(data);
     return r;
+}
+}  // namespace
+
+ReadResult readFile(const std::string& fullPath, size_t maxBytes) { return readGuarded(fullPath, maxBytes, false); }
+
+ReadResult readFileHead(const std::string& fullPath, size_t maxBytes) { return readGuarded(fullPath, maxBytes, true); }
+
+int removeStaleTemporaries(const std::string& fullPath) {
+    const std::string dir = parentOf(fullPath);
+    const std::string prefix = "." + fs::path(fullPath).filename().string() + ".tmp-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        // mkstemp's six characters, nothing else: never someone else's file.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = dir + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            plat::log("storage: removed " + path + ", left by a write that did not finish");
+        }
+    }
+    ::closedir(d);
+    return removed;
 }
 
 bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::string& err) {

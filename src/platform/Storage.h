@@ -21,14 +21,28 @@ enum class ReadStatus { Ok, Missing, Error };
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
     std::string data;
-    std::string error;
+    std::string error;   // "<path>: <reason>"
+    std::string reason;  // the reason alone
 };
-ReadResult readFile(const std::string& fullPath);
+// Far above any file of ours (the largest is a few megabytes of music), so
+// hitting it means something is wrong with the file.
+constexpr size_t kMaxReadBytes = 64u << 20;
+// Reads a whole regular file. Anything else in its place (a FIFO, a device,
+// a folder, a link to one) is an Error at once, never a blocking read, and
+// so is a file larger than maxBytes. Every file the game reads goes through
+// here: the save file, the local service files and every asset.
+ReadResult readFile(const std::string& fullPath, size_t maxBytes = kMaxReadBytes);
+// The same guards, but reads only the first maxBytes bytes (file headers).
+ReadResult readFileHead(const std::string& fullPath, size_t maxBytes);
 
 // Temporary file beside the target, written, flushed (fsync), renamed over
 // the target, folder synced. False with a reason when any step failed; the
 // old file is then untouched.
 bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::string& err);
+
+// Removes the temporary files that writeFileAtomic leaves beside fullPath
+// when the process is killed mid-write; answers how many went.
+int removeStaleTemporaries(const std::string& fullPath);
 
 // Renames the file to "<path>.<suffix>-<unix time>" (adding a counter when
 // taken) and answers the new path, or nullopt.

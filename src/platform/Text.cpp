@@ -6,6 +6,7 @@
 
 #include "Canvas.h"
 #include "Internal.h"
+#include "Storage.h"
 #include "Runtime.h"
 
 namespace plat {
@@ -172,7 +173,14 @@ SDL_Surface* renderTextSurface(const std::string& text, const std::string& fontI
 
 SDL_Surface* loadSurfaceRGBA(const std::string& fullPath, std::string& err) {
     ensureImg();
-    SDL_Surface* s = IMG_Load(fullPath.c_str());
+    // Through the storage reader: a FIFO or device in the picture's place
+    // is refused at once instead of blocking the game.
+    auto file = storage::readFile(fullPath);
+    if (file.status != storage::ReadStatus::Ok) {
+        err = "can't read " + (file.status == storage::ReadStatus::Missing ? fullPath + ": missing" : file.error);
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data.data(), static_cast<int>(file.data.size())), 1);
     if (!s) {
         err = "can't read " + fullPath + ": " + IMG_GetError();
         return nullptr;
