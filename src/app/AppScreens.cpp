@@ -1,5 +1,7 @@
 #include "app/AppScreens.h"
 
+#include "heroes/HeroesInstall.h"
+
 #include "menus/ComixMenu.h"
 #include "menus/Screens.h"
 
@@ -13,6 +15,9 @@ MenuManager::ScreenTable table() {
     return t;
 }
 
-void install() { MenuManager::installScreenTable(table); }
+void install() {
+    MenuManager::installScreenTable(table);
+    HeroesInstall::install();
+}
 
 }  // namespace AppScreens

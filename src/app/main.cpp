@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppScreens.h"
+#include "heroes/HeroesInstall.h"
 #include "battle/GameEngine.h"
 #include "battle/PanelHooks.h"
 #include "combat/ManData.h"
@@ -159,6 +160,7 @@ int simulate(const Options& o) {
     p.win = [&](const plat::GroupPtr&, int, int, const PanelHooks::Answer& a) { leave(a); };
     p.lose = p.survival = p.pause = [&](const plat::GroupPtr&, const PanelHooks::Answer& a) { leave(a); };
     PanelHooks::install(p);
+    HeroesInstall::install();
     GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
     if (!GameEngine::active() || GameEngine::current().isPause) {
         plat::shutdown();

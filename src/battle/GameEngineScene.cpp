@@ -138,6 +138,18 @@ void loadLevel() {
     LevelLoader::loadLevel(level);
     b.unitsInfoWindow = std::make_shared<UnitsInfoWindow>(b.mcMenuContainer);
     gd.goldPointsLevel = 0;
+
+    // ---- heroes: until the level scripts place them, the player's hero stands
+    // where the scripts' default puts it, 20 points before road 1's end (level
+    // 9 has no hero).
+    if (LevelData::mapLevel(level) != 9) {
+        const UnitPath& road = Way::getWay(level, 1);
+        if (road.size() > 20) {
+            const UnitPoint p = road[road.size() - 21];
+            const int hero = std::clamp(gd.CurrentHero, 1, GameData::kPlayableHeroes);
+            HeroService::newHero(gd.heroLevel(hero), hero, p.x * GameData::SCALE_CONST, p.y * GameData::SCALE_CONST);
+        }
+    }
 }
 
 void createLevelTowers() {

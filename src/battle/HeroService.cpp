@@ -47,6 +47,7 @@ GameUnitPtr firstHeroBody() { return table().firstHeroBody ? table().firstHeroBo
 GameUnitPtr secondHeroBody() { return table().secondHeroBody ? table().secondHeroBody() : nullptr; }
 
 void removeEffect() {
+    if (table().removeEffect) return table().removeEffect();
     Marker& m = marker();
     if (m.onUnit) {
         if (auto u = m.unit.lock()) u->removeEffect(m.sheet);
@@ -57,6 +58,7 @@ void removeEffect() {
 }
 
 void addEffect(double x, double y, const std::string& sheet, const plat::GroupPtr& parent, const GameUnitPtr& unit) {
+    if (table().addEffect) return table().addEffect(x, y, sheet, parent, unit);
     Marker& m = marker();
     const bool same = m.sprite && !m.sprite->removed() && m.sheet == sheet && m.onUnit == static_cast<bool>(unit) &&
                       (!unit || m.unit.lock() == unit);

@@ -27,6 +27,12 @@ struct Calls {
     std::function<bool(const GameUnitPtr& body, double& mana, double& maxMana)> heroMana;
     // Bodies of the first and second hero made in this battle, or null.
     std::function<GameUnitPtr()> firstHeroBody, secondHeroBody;
+
+    // ---- heroes: the order marker lives with the hero manager -------------
+    std::function<void(double x, double y, const std::string& sheet, const plat::GroupPtr& parent,
+                       const GameUnitPtr& unit)>
+        addEffect;
+    std::function<void()> removeEffect;
 };
 
 // Replaces the table; an empty member keeps its "no hero" answer.

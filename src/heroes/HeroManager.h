@@ -1,0 +1,45 @@
+// The heroes of the running battle: creation with portraits, the one selected
+// hero, battlefield taps turned into move and attack orders, the single order
+// marker, the per-step heroes' step, hero voices and the end of the battle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "heroes/Hero.h"
+#include "platform/Display.h"
+
+namespace HeroManager {
+
+HeroPtr newHero(int level, int heroNum, double x, double y);
+HeroPtr getFirstHero();
+HeroPtr getSecondHero();
+HeroPtr getSelectedHero();
+HeroPtr getHeroByMan(const GameUnitPtr& unit);
+HeroPtr getHeroByType(int unitType);
+const std::vector<HeroPtr>& heroes();
+
+void eventIconClick(int index);
+void eventHyroSelected(const GameUnitPtr& unit);
+// A dead, hidden or removed hero is never selected.
+void selectHero(const HeroPtr& hero);
+void unselect();
+void addStageListener();
+void removeStageListener();
+bool hasStageListener();
+bool eventStageClick(const plat::TouchEvent& ev);
+
+void addEffect(double x, double y, const std::string& name, const plat::GroupPtr& parent,
+               const GameUnitPtr& unit = nullptr);
+void removeEffect();
+bool hasMarker();
+std::string markerSheet();
+
+void eventHpChanged(const GameUnitPtr& unit);
+void eventHeroDie(const GameUnitPtr& unit);
+void doSome();
+void eventEndGame();
+// Without a type: the selected hero's body, nothing when none is selected.
+void playSomeVoice(int unitType = 0);
+
+}  // namespace HeroManager

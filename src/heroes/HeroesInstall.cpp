@@ -1,0 +1,80 @@
+#include "heroes/HeroesInstall.h"
+
+#include "battle/HeroService.h"
+#include "combat/Projectile.h"
+#include "heroes/CastEffectAdder.h"
+#include "heroes/Gutling.h"
+#include "heroes/HeroManager.h"
+#include "heroes/PasivSpells.h"
+#include "heroes/casts/BossCasts.h"
+#include "heroes/casts/BuffCasts.h"
+
+namespace HeroesInstall {
+namespace {
+
+GameUnitPtr bodyOf(const HeroPtr& h) { return h ? h->man : nullptr; }
+
+std::vector<std::pair<int, int>> pasivPairs(int unitType) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& p : Hero::getPasivSkills(unitType)) out.emplace_back(p.type, p.count);
+    return out;
+}
+
+}  // namespace
+
+void install() {
+    HeroService::Calls c;
+    c.doSome = [] { HeroManager::doSome(); };
+    c.unselect = [] { HeroManager::unselect(); };
+    c.getSelectedHero = [] { return bodyOf(HeroManager::getSelectedHero()); };
+    c.isHeroBody = [](const GameUnitPtr& u) {
+        if (!u) return false;
+        for (const HeroPtr& h : HeroManager::heroes())
+            if (h->man == u) return true;
+        return false;
+    };
+    c.eventHyroSelected = [](const GameUnitPtr& u) { HeroManager::eventHyroSelected(u); };
+    c.eventEndGame = [] {
+        HeroManager::eventEndGame();
+        Gutling::removeAll();
+        TriplShotCast::shotsCount = 0;
+    };
+    c.newHero = [](int level, int heroNum, double x, double y) {
+        if (HeroManager::heroes().empty()) TriplShotCast::shotsCount = 0;
+        return bodyOf(HeroManager::newHero(level, heroNum, x, y));
+    };
+    c.heroMana = [](const GameUnitPtr& body, double& mana, double& maxMana) {
+        for (const HeroPtr& h : HeroManager::heroes())
+            if (h->man == body) {
+                mana = h->mana;
+                maxMana = h->maxMana;
+                return true;
+            }
+        return false;
+    };
+    c.firstHeroBody = [] { return bodyOf(HeroManager::getFirstHero()); };
+    c.secondHeroBody = [] { return bodyOf(HeroManager::getSecondHero()); };
+    c.addEffect = [](double x, double y, const std::string& sheet, const plat::GroupPtr& parent,
+                     const GameUnitPtr& unit) { HeroManager::addEffect(x, y, sheet, parent, unit); };
+    c.removeEffect = [] { HeroManager::removeEffect(); };
+    HeroService::install(std::move(c));
+
+    GameUnit::Hooks& k = GameUnit::hooks;
+    k.eventHeroDie = [](const GameUnitPtr& u) { HeroManager::eventHeroDie(u); };
+    k.eventHpChanged = [](const GameUnitPtr& u) { HeroManager::eventHpChanged(u); };
+    k.castEffect = [](const GameUnitPtr& u) { CastEffectAdder::eventDoMove(u); };
+    k.magicPower = [](int magicType) { return Hero::getMagicData(magicType).power; };
+    k.pasivSkills = pasivPairs;
+    k.firstHeroBody = [] { return bodyOf(HeroManager::getFirstHero()); };
+    k.bossCast = [](const GameUnitPtr& u) { bossCast(u); };
+    k.tripleShot = [](const GameUnitPtr& u) { TriplShotCast::doShot(u); };
+    k.pasivHit = [](const GameUnitPtr& u, int passive, int level) { PasivSpells::pasivHit(u, passive, level); };
+
+    ProjectileWorld& w = projectileWorld();
+    w.pasivSkills = pasivPairs;
+    w.passiveSpell = [](int magicType, int level, const GameUnitPtr& target, int shooterType) {
+        PasivSpells::boltHit(magicType, level, target, shooterType);
+    };
+}
+
+}  // namespace HeroesInstall

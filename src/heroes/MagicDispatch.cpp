@@ -1,0 +1,212 @@
+#include "heroes/MagicDispatch.h"
+
+#include <cmath>
+
+#include "battle/GameEngine.h"
+#include "combat/FireBall.h"
+#include "core/GameData.h"
+#include "core/MedalManager.h"
+#include "core/SoundManager.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroWorld.h"
+#include "heroes/MagicTables.h"
+#include "heroes/casts/AreaCasts.h"
+#include "heroes/casts/BuffCasts.h"
+#include "heroes/casts/HidingCasts.h"
+#include "heroes/casts/UnitCasts.h"
+
+using namespace CastKit;
+
+namespace MagicDispatch {
+namespace {
+
+template <class C, class... A>
+void start(A&&... args) {
+    std::make_shared<C>(std::forward<A>(args)...)->execute();
+}
+
+void trap(int kind, double x, double y, int team, int power) {
+    if (const auto& f = HeroWorld::calls().createLevelTrap)
+        if (auto t = f(kind, units(), x, y, 1, team, power)) GameEngine::addTrap(t);
+}
+
+UnitPoint aimOf(const GameUnitPtr& u) {
+    const bool walking = u->currentAnim == GameUnit::ANIM_RUN && !u->isFreeze && !u->isSleep;
+    UnitPoint p = u->getNextPosition(walking ? 30 : 0);
+    p.x += u->hartPoint.x * u->leftOrRight;
+    p.y += u->hartPoint.y;
+    return p;
+}
+
+}  // namespace
+
+void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t, const std::shared_ptr<Hero>& hero) {
+    if (!hero || !hero->man || !GameEngine::active()) return;
+    GameEngine::Battle& b = GameEngine::current();
+    const GameUnitPtr man = hero->man;
+    const UnitPoint fire = firePoint(*man);
+    const int L = std::max(1, level);
+    switch (magicType) {
+        case 1:
+            if (!t) return;
+            {
+                const UnitPoint h = t->heart();
+                GameEngine::setEffectsElectric(fire.x, fire.y, h.x, h.y);
+                GameEngine::setEffectMultiLight(h.x, h.y, 2 + 2 * L, 50 + 100 * L, man->team);
+            }
+            break;
+        case 2: trap(HeroWorld::TRAP_TYPE_HEEL_WARP, x, y, 0, L); break;
+        case 3: trap(HeroWorld::TRAP_TYPE_MINE, man->x, man->y - 4, 1, L); break;
+        case 4:
+            start<StormCast>(x, y, L, TEAM_PLAYER);
+            MedalManager::addOne(51);
+            break;
+        case 6: {
+            const int d = b.rng.uniform() > 0.5 ? -1 : 1;
+            for (int i = 1; i <= 2 * L; ++i) {
+                const bool small = i < 7;
+                GameEngine::createSkeletomWhithAnim(small ? 115 : 107, small ? 14 : 11,
+                                                    small ? "manEffects/hero2/CreateSmallSkeleton"
+                                                          : "manEffects/hero2/CreateBigSkeleton",
+                                                    1, UnitPath{{x, y}}, x, y, 1, d, {0, 0}, i, false, 1800);
+                MedalManager::addOne(53);
+            }
+            fx(x, y, "manEffects/hero2/GreenCircleFastBig", back());
+            SoundManager::playSound("sndBones");
+            break;
+        }
+        case 7: {
+            EffectsEngine::createLiteEffects(x, y, "zerg/PoisonGround", back(), 10, 3, "", 37, 37);
+            auto found = GameEngine::getUnits(x, y, 75, TEAM_PLAYER, false);
+            int n = 0;
+            for (const GameUnitPtr& u : found) {
+                if (n >= 2 * L) break;
+                // A second parasite finds its host taken: it looks for another.
+                if (u->infection.isInfected) continue;
+                ++n;
+                u->infectUnit(69, 1, false, 1800, 1, 0);
+                u->armor -= 2 * L;
+                u->speed /= L;
+                fx(u->hartPoint.x, u->hartPoint.y, "manEffects/hero2/StartParesiteEffect", u->mcGuyContainer);
+            }
+            SoundManager::playSound("sndBrutalDeath");
+            break;
+        }
+        case 8:
+            if (t) {
+                t->infectUnit(0, 0, false, 0, 0, L * t->maxHp);
+                fx(t->hartPoint.x, t->hartPoint.y, "manEffects/hero2/StartParesiteEffect", t->mcGuyContainer);
+            }
+            SoundManager::playSound("sndBrutalDeath");
+            break;
+        case 9:
+            trap(HeroWorld::TRAP_TYPE_NIKRO, x, y, 1, L);
+            SoundManager::playSound("sndDeathGate");
+            break;
+        case 11: {
+            const int type = MagicTables::friendTypeArray[static_cast<size_t>(std::clamp(L, 1, 4) - 1)];
+            for (int i = 0; i < 2; ++i) man->createSomeFriends(type, 3600, false, "manEffects/hero3/EnimalHide");
+            SoundManager::playSound("sndPortal");
+            break;
+        }
+        case 12: start<HelpMove>(L); break;
+        case 13:
+            if (t) start<HeelKillCast>(man, t, L);
+            break;
+        case 14:
+            hero->changeHeroSkin(MagicTables::beastTypeArray[static_cast<size_t>(std::clamp(L, 1, 2) - 1)], 1800);
+            SoundManager::playSound("sndBeast");
+            break;
+        case 16: start<LineWaweCast>(man, x, y, L); break;
+        case 17: start<RadiusWaweCast>(fire.x, fire.y, L); break;
+        case 18:
+            if (!t) return;
+            start<LifeExchange>(hero, t, L);
+            MedalManager::addOne(52);
+            break;
+        case 21:
+            if (t) start<SetFriendCast>(t, hero, L);
+            break;
+        case 22:
+            if (t) start<DollFriendsCast>(t->x, t->y, L);
+            break;
+        case 23: start<SheepCast>(x, y, 100.0, L); break;
+        case 24: start<ArmyCast>(man, L); break;
+        case 26: start<GinRocketCast>(hero, x, y, L); break;
+        case 27:
+            if (!t) return;
+            start<SingsFallCast>(t, L);
+            MedalManager::addOne(56);
+            break;
+        case 28:
+            if (t) start<EllectricSnakeCast>(man, t, L);
+            break;
+        case 29: start<TriplShotCast>(man, L); break;
+        case 31: start<ElementalRocketCast>(CastSource{man->x, man->y, man->team}, x, y, L); break;
+        case 32: start<ElementalDamageCast>(man, L); break;
+        case 33: start<ElementalRoundCast>(man, L); break;
+        case 34:
+            start<ElementalFreezeCast>(man, L);
+            MedalManager::addOne(57);
+            break;
+        case 36:
+            if (t) start<BladeKillCast>(hero, t, L);
+            break;
+        case 37:
+            if (t) start<VictimCast>(hero, t, L);
+            break;
+        case 39: start<BladeStormCast>(hero, L); break;
+        case 41:
+            for (const GameUnitPtr& u : GameEngine::getUnits(x, y, 75, TEAM_PLAYER, false)) {
+                const UnitPoint a = aimOf(u);
+                GameEngine::fireBallFall(fire.x, fire.y, a.x, a.y, 45, 100, FireBall::TYPE_MANY_ARROWS, 30, nullptr, 0);
+            }
+            SoundManager::playSound("sndArcherHeroShot");
+            break;
+        case 42:
+            if (!t) return;
+            {
+                const UnitPoint a = aimOf(t);
+                GameEngine::fireBallFall(fire.x, fire.y, a.x, a.y, 45, 700, FireBall::TYPE_SNIPRE_ARROW, 30, nullptr, 0);
+            }
+            SoundManager::playSound("sndArcherHeroShot");
+            break;
+        case 43:
+            GameEngine::fireBallFall(fire.x, fire.y, x, y, 75, 100, FireBall::TYPE_BLOW_ARROW, 30, nullptr, 0);
+            SoundManager::playSound("sndArcherHeroShot");
+            break;
+        case 46:
+            GameEngine::bigBum(man->x, man->y, 75, 150 + 100 * L, 0, true, TEAM_PLAYER);
+            fx(fire.x, fire.y, "zerg/test/GroundWave1", back());
+            fx(fire.x, fire.y, "zerg/test/StarLight", back());
+            SoundManager::playSound("sndStoneBossAttack");
+            break;
+        case 47:
+            GameEngine::setFear(man->x, man->y, 100, 30 * (2 + 4 * L), true, TEAM_PLAYER);
+            fx(fire.x, fire.y, "zerg/test/StarLight", back());
+            SoundManager::playSound("sndBeast");
+            break;
+        case 48: {
+            GameEngine::setStun(x, y, 50, 300 * L, true, 1, TEAM_PLAYER);
+            fx(man->x + man->hartPoint.x, man->y + man->hartPoint.y, "manEffects/TPEffect", effects(),
+               static_cast<double>(rnd(0, 360)));
+            man->moveTo(x, y, true, true);
+            man->x = x;
+            man->y = y;
+            if (man->mcGuyContainer) {
+                man->mcGuyContainer->x = x;
+                man->mcGuyContainer->y = y;
+            }
+            fx(x + man->hartPoint.x, y + man->hartPoint.y, "manEffects/TPEffect", effects(),
+               static_cast<double>(rnd(0, 360)));
+            const UnitPoint f2 = firePoint(*man);
+            fx(f2.x, f2.y, "zerg/test/GroundWaveRed", back());
+            SoundManager::playSound("sndTp");
+            SoundManager::playSound("sndStoneBossAttack");
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace MagicDispatch
