@@ -110,9 +110,9 @@ void Panel::afterCrystals() {
     medalsGranted = true;
     pending_.after(kButtonsWaitMs, [this] {
         restart = Button::create("buttons/btnRestart", [](const ButtonPtr&) { WinMenu::press(RESTART); }, group_,
-                                 std::string(RESTART), 200, 700);
+                                 std::string(RESTART), 140, 700);
         next = Button::create("buttons/btnContinue", [](const ButtonPtr&) { WinMenu::press(NEXT); }, group_,
-                              std::string(NEXT), GW() - 200, 700);
+                              std::string(NEXT), GW() - 144, 700);
     });
 }
 
