@@ -37,7 +37,7 @@
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
 #include "menus/PlaceholderMenu.h"
-#include "menus/ResultPanels.h"
+#include "menus/WinMenu.h"
 #include "menus/SaveSystem.h"
 #include "menus/Screens.h"
 #include "menus/StartMenu.h"
@@ -619,15 +619,19 @@ TEST_F(StartTest, ComicsLeadIntoTheBattleAndAfterTheVictoryToTheMap) {
     // Win the battle: the last wave is out and no enemy is left.
     GameEngine::current().isLastWaveEnded = true;
     plat::runFrames(130);
-    ASSERT_EQ(ResultPanels::shownTitle(), "Victory");
+    ASSERT_TRUE(WinMenu::shown());
+    // The win is settled as the panel opens: no life lost, three crystals.
+    EXPECT_EQ(GameData::get().levelResult(1), 3);
+    EXPECT_EQ(GameData::get().levelResult(2), GameData::LEVEL_OPEN);
+    plat::runFrames(110);  // 600 + 3 x 300 + 2300 ms: the buttons
+    ASSERT_TRUE(WinMenu::continueButton());
     LevelData::reset();
     GameData::get().CurrentLevel = 24;
-    const plat::Point next = ResultPanels::buttonPosition(1);
-    tap(next.x, next.y);
+    const plat::Bounds next = WinMenu::continueButton()->model->contentBounds();
+    tap((next.xMin + next.xMax) / 2, (next.yMin + next.yMax) / 2);
     settle();
     ASSERT_EQ(MenuManager::currentScreen(), Screens::kComixMenu);
     EXPECT_EQ(ComixMenu::picture()->path, "images/comix/Comix24_end.jpg");
-    EXPECT_EQ(GameData::get().levelResult(24), 3);
     tap(10, 10);
     settle();
     EXPECT_EQ(MenuManager::currentScreen(), Screens::kLevelsMenu);

@@ -5,23 +5,29 @@
 #include "core/GameConstants.h"
 #include "core/GameData.h"
 #include "core/pinchlib.h"
+#include "menus/Screen.h"
 #include "platform/Runtime.h"
 
 namespace ComixMenu {
 
 namespace {
 
-struct ComixState {
+struct Comix {
     plat::GroupPtr group;
     std::shared_ptr<plat::Image> picture, filler;
-    MenuManager::BackFn back;
+    Screen::Back back;
     std::string next;
+
+    void show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::ScreenExtra& extra);
+    void remove() {
+        if (picture) picture->removeSelf();
+        if (filler) filler->removeSelf();
+        if (group) group->removeSelf();
+        back.drop();
+    }
 };
 
-ComixState& st() {
-    static ComixState s;
-    return s;
-}
+using Slot = Screen::Slot<Comix>;
 
 }  // namespace
 
@@ -38,19 +44,17 @@ std::string picturePath(int level, const std::string& next) {
     return next == GameConstants::GAME_START ? base + ".jpg" : base + "_end.jpg";
 }
 
-void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& back, const std::string& next) {
-    remove();
-    ComixState& s = st();
-    s.back = back;
-    s.next = next;
-    s.group = plat::newGroup(parent.get());
-    s.group->name = "ComixMenu";
+void Comix::show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::ScreenExtra& extra) {
+    back = std::move(b);
+    const std::string* nextCommand = std::get_if<std::string>(&extra);
+    next = nextCommand ? *nextCommand : std::string(GameConstants::GAME_START);
+    group = plat::newGroup(parent.get());
+    group->name = "ComixMenu";
 
     // The side bands of a screen wider than the picture (every device but
     // the iPad, so always on the desktop build).
-    s.filler = plat::newImage(s.group.get(), kFillerPath, GW() / 2, GH() / 2, GW() * defaultScale(),
-                              GH() * defaultScaleY());
-    s.filler->name = "comixFiller";
+    filler = plat::newImage(group.get(), kFillerPath, GW() / 2, GH() / 2, GW() * defaultScale(), GH() * defaultScaleY());
+    filler->name = "comixFiller";
 
     const std::string path = picturePath(GameData::get().CurrentLevel, next);
     double w = 0, h = 0;
@@ -61,40 +65,26 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& back, con
         w = GW();
         h = GH();
     }
-    s.picture = plat::newImage(s.group.get(), path, 0, 0, w, h);
-    s.picture->name = "comixPicture";
-    s.picture->anchorX = 0;
-    s.picture->anchorY = 0;
-    s.picture->x = 0;
-    s.picture->y = 0;
-    s.picture->addTouchListener([](const plat::TouchEvent& e) {
+    picture = plat::newImage(group.get(), path, 0, 0, w, h);
+    picture->name = "comixPicture";
+    picture->anchorX = 0;
+    picture->anchorY = 0;
+    picture->addTouchListener([](const plat::TouchEvent& e) {
         if (e.phase != plat::TouchPhase::Began) return true;
-        ComixState& cs = st();
-        auto cb = std::move(cs.back);
-        cs.back = nullptr;
-        const std::string command = cs.next;
-        if (cb) cb(command, GameConstants::COMIX_MENU);
+        if (auto c = Slot::current()) c->back(c->next, GameConstants::COMIX_MENU);
         return true;
     });
 }
 
-void remove() {
-    ComixState& s = st();
-    if (s.picture) s.picture->removeSelf();
-    if (s.filler) s.filler->removeSelf();
-    if (s.group) s.group->removeSelf();
-    s = ComixState{};
+void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& back, const std::string& next) {
+    Slot::make()->show(parent, Screen::Back(back), next);
 }
 
-MenuManager::ScreenModule module() {
-    return {[](const plat::GroupPtr& parent, const MenuManager::BackFn& back, const MenuManager::ScreenExtra& extra) {
-                const std::string* next = std::get_if<std::string>(&extra);
-                showMenu(parent, back, next ? *next : std::string(GameConstants::GAME_START));
-            },
-            [] { remove(); }};
-}
+void remove() { Slot::drop(); }
 
-std::shared_ptr<plat::Image> picture() { return st().picture; }
-std::shared_ptr<plat::Image> filler() { return st().filler; }
+MenuManager::ScreenModule module() { return Screen::module<Comix>(); }
+
+std::shared_ptr<plat::Image> picture() { return Slot::current() ? Slot::current()->picture : nullptr; }
+std::shared_ptr<plat::Image> filler() { return Slot::current() ? Slot::current()->filler : nullptr; }
 
 }  // namespace ComixMenu

@@ -4,62 +4,55 @@
 #include "core/GameData.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
+#include "menus/Screen.h"
 
 namespace CreditsMenu {
 
 namespace {
 
-struct CreditsState {
+struct Credits {
     plat::GroupPtr group;
     std::shared_ptr<plat::Image> picture;
     ButtonPtr back;
-    MenuManager::BackFn onBack;
+    Screen::Back onBack;
+
+    void show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::ScreenExtra&) {
+        onBack = std::move(b);
+        group = plat::newGroup(parent.get());
+        group->name = "CreditsMenu";
+        picture = plat::newImage(group.get(), kBackPath, GW() / 2, GH() / 2, GW() * defaultScale(),
+                                 GH() * defaultScaleY());
+        picture->name = "creditsPicture";
+        const double S = GameData::SCALE_CONST;
+        back = Button::create(
+            kBackButton,
+            [](const ButtonPtr&) {
+                auto c = Screen::Slot<Credits>::current();
+                if (c && c->onBack(GameConstants::START_MENU, GameConstants::CREDITS_MENU))
+                    SoundManager::playSound("sndButtonClick");
+            },
+            group, {}, 400 * S, 550 * S);
+    }
+    void remove() {
+        if (back) back->removeSelf();
+        if (picture) picture->removeSelf();
+        if (group) group->removeSelf();
+        onBack.drop();
+    }
 };
 
-CreditsState& st() {
-    static CreditsState s;
-    return s;
-}
+using Slot = Screen::Slot<Credits>;
 
 }  // namespace
 
 void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& back) {
-    remove();
-    CreditsState& s = st();
-    s.onBack = back;
-    s.group = plat::newGroup(parent.get());
-    s.group->name = "CreditsMenu";
-    s.picture = plat::newImage(s.group.get(), kBackPath, GW() / 2, GH() / 2, GW() * defaultScale(),
-                               GH() * defaultScaleY());
-    s.picture->name = "creditsPicture";
-    const double S = GameData::SCALE_CONST;
-    s.back = Button::create(
-        kBackButton,
-        [](const ButtonPtr&) {
-            auto cb = std::move(st().onBack);
-            st().onBack = nullptr;
-            if (!cb) return;
-            cb(GameConstants::START_MENU, GameConstants::CREDITS_MENU);
-            SoundManager::playSound("sndButtonClick");
-        },
-        s.group, {}, 400 * S, 550 * S);
+    Slot::make()->show(parent, Screen::Back(back), {});
 }
 
-void remove() {
-    CreditsState& s = st();
-    if (s.back) s.back->removeSelf();
-    if (s.picture) s.picture->removeSelf();
-    if (s.group) s.group->removeSelf();
-    s = CreditsState{};
-}
+void remove() { Slot::drop(); }
 
-MenuManager::ScreenModule module() {
-    return {[](const plat::GroupPtr& parent, const MenuManager::BackFn& back, const MenuManager::ScreenExtra&) {
-                showMenu(parent, back);
-            },
-            [] { remove(); }};
-}
+MenuManager::ScreenModule module() { return Screen::module<Credits>(); }
 
-ButtonPtr backButton() { return st().back; }
+ButtonPtr backButton() { return Slot::current() ? Slot::current()->back : nullptr; }
 
 }  // namespace CreditsMenu

@@ -21,7 +21,7 @@ plat::Point PlaceholderMenu::buttonPosition(size_t index) {
 void PlaceholderMenu::showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& back,
                                const MenuManager::ScreenExtra& extra) {
     remove();
-    back_ = back;
+    back_ = Screen::Back(back);
     extra_ = extra;
     group_ = plat::newGroup(parent.get());
     group_->name = moduleName_;
@@ -78,18 +78,16 @@ void PlaceholderMenu::takeExit(size_t index) {
         });
         return;
     }
-    auto cb = std::move(back_);
-    back_ = nullptr;
-    if (!cb) return;
+    if (!back_.pending()) return;
     if (exit.before) exit.before();
-    cb(exit.command, ownId_);
+    back_(exit.command, ownId_);
 }
 
 void PlaceholderMenu::remove() {
     if (group_) group_->removeSelf();
     group_.reset();
     infoText_.reset();
-    back_ = nullptr;
+    back_.drop();
 }
 
 MenuManager::ScreenModule PlaceholderMenu::module() {

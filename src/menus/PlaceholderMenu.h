@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/MenuManager.h"
+#include "menus/Screen.h"
 #include "platform/Display.h"
 
 class PlaceholderMenu : public std::enable_shared_from_this<PlaceholderMenu> {
@@ -54,7 +55,7 @@ private:
     std::function<void(const MenuManager::ScreenExtra&)> onShow_;
     std::function<std::string(const MenuManager::ScreenExtra&)> info_;
     MenuManager::ScreenExtra extra_;
-    MenuManager::BackFn back_;
+    Screen::Back back_;
     plat::GroupPtr group_;
     std::shared_ptr<plat::Text> infoText_;
 };

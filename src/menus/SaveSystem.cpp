@@ -6,6 +6,7 @@
 #include "core/LoadSave.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
+#include "menus/Screen.h"
 #include "platform/Runtime.h"
 
 namespace SaveSystem {
@@ -19,7 +20,7 @@ struct PanelState {
     ButtonPtr back;
     std::array<SaveIconPtr, LoadSave::kGameSlots> icons;
     plat::TransitionHandle fade;
-    std::function<void()> onDone;
+    Screen::Once<> onDone;
 };
 
 PanelState& st() {
@@ -53,10 +54,7 @@ void fillIcon(const SaveIconPtr& icon, int slot) {
 }
 
 void finish() {
-    // Called at most once per opening.
-    auto cb = std::move(st().onDone);
-    st().onDone = nullptr;
-    if (cb) cb();
+    st().onDone();
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ void finish() {
 void show(const plat::GroupPtr& parent, std::function<void()> onDone) {
     remove();
     PanelState& s = st();
-    s.onDone = std::move(onDone);
+    s.onDone = Screen::Once<>(std::move(onDone));
     s.group = plat::newGroup(parent.get());
     s.group->name = "SaveSystem";
 

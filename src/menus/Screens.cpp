@@ -1,15 +1,17 @@
 #include "menus/Screens.h"
 
-#include <algorithm>
-
 #include "battle/GameEngine.h"
+#include "battle/PanelHooks.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
-#include "core/LoadSave.h"
 #include "menus/ComixMenu.h"
 #include "menus/CreditsMenu.h"
 #include "menus/PlaceholderMenu.h"
-#include "menus/ResultPanels.h"
+#include "menus/LevelsMenu.h"
+#include "menus/LoseMenu.h"
+#include "menus/PauseMenu.h"
+#include "menus/SurvivalMenu.h"
+#include "menus/WinMenu.h"
 #include "menus/StartMenu.h"
 #include "platform/Runtime.h"
 
@@ -19,13 +21,6 @@ namespace GC = GameConstants;
 using Exit = PlaceholderMenu::Exit;
 
 namespace {
-
-int nextLevel() { return std::min(GameData::kLevels, GameData::get().getLevelsComplette() + 1); }
-
-std::string yesNo(const MenuManager::ScreenExtra& extra) {
-    const bool* b = std::get_if<bool>(&extra);
-    return b && *b ? "yes" : "no";
-}
 
 using ShowFn = std::function<void(const MenuManager::ScreenExtra&)>;
 using InfoFn = std::function<std::string(const MenuManager::ScreenExtra&)>;
@@ -39,35 +34,13 @@ std::shared_ptr<PlaceholderMenu> mk(const std::string& name, const char* ownId, 
 }  // namespace
 
 const std::vector<std::string>& placeholderModules() {
-    static const std::vector<std::string> names = {kLevelsMenu, kHeroRoom,   kGradeMenu, kShopMenu,
+    static const std::vector<std::string> names = {kHeroRoom,   kGradeMenu, kShopMenu,
                                                    kBuyGoldMenu, kAwardsMenu, kHelpMenu};
     return names;
 }
 
 std::shared_ptr<PlaceholderMenu> makePlaceholder(const std::string& name) {
     const Exit toMap{"Done", GC::LEVELS_MENU, false, {}};
-    if (name == kLevelsMenu) {
-        return mk(
-            name, GC::LEVELS_MENU, "world map",
-            std::vector<Exit>{
-                {"Play level", GC::GAME_GAME, false, [] { GameData::get().CurrentLevel = nextLevel(); }},
-                {"Back", GC::START_MENU, false, {}},
-                {"Hero room", GC::HERO_ROOM, false, {}},
-                {"Skills", GC::SKILLS_MENU, false, {}},
-                {"Shop", GC::SHOP_MENU, false, {}},
-                {"Awards", GC::AWARDS_MENU, false, {}},
-                {"Help", GC::HELP_MENU, false, {}},
-            },
-            // The map saves the slot on every showing.
-            [](const MenuManager::ScreenExtra&) {
-                if (!LoadSave::save()) plat::log("PlaceholderMenu: the world map could not save the slot");
-            },
-            [](const MenuManager::ScreenExtra& extra) {
-                return "slot " + std::to_string(LoadSave::currentSlot()) + " saved, levels complete " +
-                       std::to_string(GameData::get().getLevelsComplette()) + ", next level " +
-                       std::to_string(nextLevel()) + ", victory replay " + yesNo(extra);
-            });
-    }
     if (name == kHeroRoom) return mk(name, GC::HERO_ROOM, "hero room", std::vector<Exit>{toMap});
     if (name == kGradeMenu) {
         return mk(
@@ -91,13 +64,31 @@ std::shared_ptr<PlaceholderMenu> makePlaceholder(const std::string& name) {
     return nullptr;
 }
 
+void installPanels() {
+    PanelHooks::Panels p;
+    p.win = [](const plat::GroupPtr& layer, int total, int left, const PanelHooks::Answer& a) {
+        // The battle is still built under its panel: its medal flags are the
+        // ones this victory earned.
+        const MedalManager::LevelFlags flags = GameEngine::active() ? GameEngine::current().medalFlags
+                                                                    : MedalManager::LevelFlags{};
+        WinMenu::showMenu(layer, total, left, flags, a);
+    };
+    p.lose = [](const plat::GroupPtr& layer, const PanelHooks::Answer& a) { LoseMenu::showMenu(layer, a); };
+    p.survival = [](const plat::GroupPtr& layer, const PanelHooks::Answer& a) {
+        SurvivalMenu::showMenu(layer, GameEngine::active() ? GameEngine::current().currentWave : 0, a);
+    };
+    p.pause = [](const plat::GroupPtr& layer, const PanelHooks::Answer& a) { PauseMenu::showMenu(layer, a); };
+    PanelHooks::install(std::move(p));
+}
+
 std::map<std::string, MenuManager::ScreenModule> defaultModules() {
     std::map<std::string, MenuManager::ScreenModule> m;
     m[kStartMenu] = StartMenu::module();
     m[kCreditsMenu] = CreditsMenu::module();
     m[kComixMenu] = ComixMenu::module();
     m[kGameEngine] = GameEngine::module();
-    ResultPanels::install();
+    m[kLevelsMenu] = LevelsMenu::module();
+    installPanels();
     for (const auto& name : placeholderModules()) m[name] = makePlaceholder(name)->module();
     return m;
 }

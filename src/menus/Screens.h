@@ -25,4 +25,8 @@ std::map<std::string, MenuManager::ScreenModule> defaultModules();
 const std::vector<std::string>& placeholderModules();
 std::shared_ptr<PlaceholderMenu> makePlaceholder(const std::string& moduleName);
 
+// Installs the win, lose, survival and pause panels as the battle's panels
+// (defaultModules does it too).
+void installPanels();
+
 }  // namespace Screens

@@ -7,6 +7,7 @@
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
 #include "menus/SaveSystem.h"
+#include "menus/Screen.h"
 #include "platform/Runtime.h"
 #include "platform/System.h"
 
@@ -27,7 +28,7 @@ struct StartState {
     std::shared_ptr<plat::Image> bannerImage, bannerClose;
     plat::TransitionHandle bannerMove;
     int alertId = 0;
-    MenuManager::BackFn back;
+    Screen::Back back;
 };
 
 StartState& st() {
@@ -36,10 +37,7 @@ StartState& st() {
 }
 
 void leave(const std::string& command) {
-    // Forgotten once used, so taps after the screen has left do nothing.
-    auto cb = std::move(st().back);
-    st().back = nullptr;
-    if (cb) cb(command, GC::START_MENU);
+    st().back(command, GC::START_MENU);
 }
 
 // ---- window buttons (desktop) -------------------------------------------
@@ -204,7 +202,7 @@ void panelDone() {
 void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& back) {
     remove();
     StartState& s = st();
-    s.back = back;
+    s.back = Screen::Back(back);
     s.group = plat::newGroup(parent.get());
     s.group->name = "StartMenu";
     s.background = plat::newImage(s.group.get(), kBackgroundPath, GW() / 2, GH() / 2, GW() * defaultScale(),

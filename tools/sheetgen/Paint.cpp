@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Fnv1a.h"
+#include "ValueArt.h"
 
 namespace sheetgen {
 
@@ -583,6 +584,7 @@ void paintFrame(Canvas& c, const Sheet& s, int pos, const Box& box) {
         c.fillRect(0, 0, w, h, sheetColour(s));
         return;
     }
+    if (paintValueFrame(c, s, pos, w, h)) return;
     const std::string style = artString(s, "style");
     if (style == "bar") return paintBar(c, s, pos, w, h);
     if (style == "pie") return paintPie(c, s, pos, w, h);

@@ -31,6 +31,7 @@
 #include "LevelArt.h"
 #include "Pack.h"
 #include "Paint.h"
+#include "ValueArt.h"
 #include "core/SheetCatalogue.h"
 #include "platform/Canvas.h"
 
@@ -167,6 +168,7 @@ bool makeImage(const SheetCatalogue::Image& img, const fs::path& out, const std:
     const auto level = levels.find(img.level);
     if (level != levels.end() && img.kind == "level") sheetgen::paintLevelBack(c, img, level->second);
     else if (level != levels.end() && img.kind == "touchMask") sheetgen::paintLevelTouch(c, level->second);
+    else if (img.kind == "worldMap") sheetgen::paintWorldMap(c, img);
     else sheetgen::paintImage(c, img);
     // A .jpg name gets PNG content: the image loader reads pictures by content.
     return writePng(c, out / img.path, err);
