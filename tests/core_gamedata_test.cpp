@@ -88,10 +88,10 @@ TEST_F(GameDataTest, LevelsComplete) {
 }
 
 TEST_F(GameDataTest, SurvivalIndexAndData) {
-    ASSERT_EQ(GameData::survivalLevelsArray(), (std::vector<int>{3, 8, 15, 22}));
+    ASSERT_EQ(GameData::survivalLevelsArray(), (std::vector<int>{3, 8, 15, 24}));
     EXPECT_EQ(g().getSurvivalIndex(8), 2);
     EXPECT_EQ(g().getSurvivalIndex(108), g().getSurvivalIndex(8));
-    EXPECT_EQ(g().getSurvivalIndex(122), 4);
+    EXPECT_EQ(g().getSurvivalIndex(124), 4);
     EXPECT_EQ(g().getSurvivalIndex(5), std::nullopt);
     EXPECT_EQ(g().getSurvivalIndex(100), std::nullopt);
 
@@ -106,7 +106,9 @@ TEST_F(GameDataTest, SurvivalIndexAndData) {
 }
 
 TEST_F(GameDataTest, SurvivalFileErrorsNameTheField) {
-    const nlohmann::json good = nlohmann::json::parse(readSource("data/survival.json"));
+    nlohmann::json good = nlohmann::json::object();
+    for (const char* name : {"SurvivalLevel1", "SurvivalLevel2", "SurvivalLevel3", "SurvivalLevel4", "SurvivalLevelDefault"})
+        good[name] = nlohmann::json::parse(readSource(std::string("data/survival/") + name + ".json"));
     struct Case {
         const char* name;
         std::function<void(nlohmann::json&)> spoil;
@@ -131,7 +133,7 @@ TEST_F(GameDataTest, SurvivalFileErrorsNameTheField) {
         c.spoil(doc);
         std::string err;
         EXPECT_FALSE(GameData::loadSurvival(doc.dump(), err)) << c.name;
-        EXPECT_NE(err.find("data/survival.json: "), std::string::npos) << c.name << ": " << err;
+        EXPECT_NE(err.find("data/survival: "), std::string::npos) << c.name << ": " << err;
         EXPECT_NE(err.find(c.expect), std::string::npos) << c.name << ": " << err;
     }
     std::string err;

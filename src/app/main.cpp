@@ -1,7 +1,9 @@
 // Thornvale Defense: the desktop program and its command line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include "app/AppScreens.h"
 #include "heroes/HeroesInstall.h"
 #include "battle/GameEngine.h"
+#include "battle/LevelCheck.h"
 #include "battle/PanelHooks.h"
+#include "battle/ReferencePolicy.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
 #include "core/GameData.h"
@@ -30,7 +34,7 @@ const char* const kUsage =
     "usage: thornvale [--save-dir DIR] [--seed S]\n"
     "       thornvale --headless --frames N [--input FILE] [--screenshot FILE.png] [--seed S] [--save-dir DIR]\n"
     "       thornvale --validate-data\n"
-    "       thornvale --simulate LEVEL [--mode 1|2|3] [--strategy none] [--seed S]";
+    "       thornvale --simulate LEVEL [--mode 1|2|3] [--strategy none|reference] [--seed S]";
 
 struct Options {
     bool headless = false;
@@ -115,7 +119,6 @@ std::string parseArgs(int argc, char** argv, Options& o) {
             if (!(err = value(i, a, o.strategy)).empty()) return err;
             if (o.strategy != "none" && o.strategy != "reference")
                 return "--strategy wants none or reference, got '" + o.strategy + "'";
-            if (o.strategy == "reference") return "--strategy reference is not available yet";
         } else if (a == "--help" || a == "-h") {
             return "help";
         } else {
@@ -127,6 +130,7 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     if (o.simulate && (o.headless || o.validate || o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
         return "--simulate takes only --mode, --strategy, --seed and --save-dir";
     if (!o.simulate && (o.mode != 1 || o.strategy != "none")) return "--mode and --strategy need --simulate";
+    if (o.simulate && o.haveSeed && o.seed == 0) return "--simulate wants a seed from 1 (0 would mean the clock)";
     if (o.headless && o.frames < 0) return "--headless needs --frames N";
     if (!o.headless && (o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
         return "--frames, --input and --screenshot need --headless";
@@ -141,8 +145,9 @@ std::string exeDir() {
     return std::filesystem::path(buf).parent_path().string();
 }
 
-// One battle without a window, as fast as it runs; no defence is built, the
-// waves come by their countdown. One JSON line of its result.
+// One battle without a window, as fast as it runs: no defence at all
+// ("none", the waves come by their countdown) or the reference player. One
+// JSON line of its result, whether the battle was won or lost.
 int simulate(const Options& o) {
     plat::RunConfig rc;
     rc.headless = true;
@@ -158,21 +163,42 @@ int simulate(const Options& o) {
         a("quit");
     };
     p.win = [&](const plat::GroupPtr&, int, int, const PanelHooks::Answer& a) { leave(a); };
-    p.lose = p.survival = p.pause = [&](const plat::GroupPtr&, const PanelHooks::Answer& a) { leave(a); };
+    p.lose = p.survival = [&](const plat::GroupPtr&, const PanelHooks::Answer& a) { leave(a); };
+    // Nobody presses pause in a simulation; a pause panel would only stall it.
+    p.pause = [](const plat::GroupPtr&, const PanelHooks::Answer& a) { a("resume"); };
     PanelHooks::install(p);
     HeroesInstall::install();
     GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
-    if (!GameEngine::active() || GameEngine::current().isPause) {
+    if (!GameEngine::active()) {
         plat::shutdown();
         return fail("level " + std::to_string(o.simulate) + " can't be played (see the log)");
     }
-    GameEngine::startNextWave();
-    constexpr long long kStepLimit = 2000000;
-    while (!left && GameEngine::current().stepCount < kStepLimit) GameEngine::eventEnterFrame();
+    const bool reference = o.strategy == "reference";
+    ReferencePolicy::Policy policy;
+    if (reference) policy.start();
+    else GameEngine::startNextWave();
+    const int livesStart = GameEngine::current().monstersTotal;
+    const int waves = GameEngine::current().waveCount;
+    // Far beyond any level's length; a battle that runs into it counts as lost.
+    constexpr long long kStepLimit = 3000000;
+    size_t peakUnits = 0;
+    std::uint64_t hash = 0;
+    while (!left && GameEngine::current().stepCount < kStepLimit) {
+        if (reference) policy.act();
+        else if (GameEngine::current().isPause && !GameEngine::current().endHandled) GameEngine::pauseGame(false);
+        GameEngine::eventEnterFrame();
+        if (!GameEngine::active()) break;
+        peakUnits = std::max(peakUnits, GameEngine::current().manArray.size());
+        // The hash of the last step before the battlefield is cleared.
+        if (!GameEngine::current().manArray.empty() || !GameEngine::current().endHandled) hash = GameEngine::stateHash();
+    }
     const GameEngine::Outcome r = GameEngine::outcome();
-    std::cout << "{\"level\": " << o.simulate << ", \"mode\": " << o.mode << ", \"finished\": "
-              << (left ? "true" : "false") << ", \"won\": " << (r.won ? "true" : "false") << ", \"lives\": " << r.lives
-              << ", \"money\": " << r.money << ", \"waves\": " << r.wave << ", \"steps\": " << r.steps << "}\n";
+    std::cout << "{\"level\": " << o.simulate << ", \"mode\": " << o.mode << ", \"strategy\": \"" << o.strategy
+              << "\", \"seed\": " << o.seed << ", \"won\": " << (left && r.won ? "true" : "false")
+              << ", \"lives\": " << r.lives << ", \"livesStart\": " << livesStart << ", \"wave\": " << r.wave
+              << ", \"waves\": " << waves << ", \"steps\": " << r.steps << ", \"money\": " << r.money
+              << ", \"peakUnits\": " << peakUnits << ", \"stateHash\": \"" << std::hex << hash << std::dec
+              << "\"}\n";
     GameEngine::remove();
     plat::shutdown();
     return 0;
@@ -216,6 +242,7 @@ int run(int argc, char** argv) {
         std::vector<std::string> problems;
         DataCheck::validateAll(problems);
         for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
+        for (auto& p : LevelCheck::checkAll()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";
@@ -226,8 +253,14 @@ int run(int argc, char** argv) {
         if (std::string why = useSaveDir(o.saveDir); !why.empty()) return fail(why);
         plat::storage::setDocumentsDir(o.saveDir);
     }
+    if (o.simulate) {
+        // Same arguments, same line: a simulation never seeds from the clock.
+        Options so = o;
+        if (!so.haveSeed) so.seed = 1;
+        Config::setSeed(so.seed);
+        return simulate(so);
+    }
     if (o.haveSeed) Config::setSeed(o.seed);
-    if (o.simulate) return simulate(o);
 
     plat::RunConfig rc;
     rc.headless = o.headless;

@@ -228,3 +228,11 @@ void animateMoneys();
 std::vector<GameUnitPtr> concat(const std::vector<GameUnitPtr>& a, const std::vector<GameUnitPtr>& b);
 
 }  // namespace GameEngine
+
+// ---- content: the balance check ----------------------------------------------
+namespace GameEngine {
+// A hash of the battle's state: money, lives, wave, and every unit's type,
+// team, health and rounded position, in list order. Two runs with the same
+// level, mode, seed and inputs give the same hash step for step.
+std::uint64_t stateHash();
+}  // namespace GameEngine

@@ -99,18 +99,37 @@ bool parseTable(Reader& r, const json& doc, LevelFile& f) {
 UnitPath resample(const UnitPath& poly, double spacing) {
     UnitPath out;
     if (!(spacing > 0) || poly.size() < 2) return out;
-    out.push_back(poly.front());
-    double carried = 0;  // length walked since the last emitted point
-    for (size_t i = 1; i < poly.size(); ++i) {
-        const UnitPoint a = poly[i - 1], b = poly[i];
-        const double len = std::sqrt(Utils::dist2(a.x, a.y, b.x, b.y));
-        if (len <= 0) continue;
-        double t = spacing - carried;
-        while (t <= len + 1e-9) {
-            out.push_back({a.x + (b.x - a.x) * t / len, a.y + (b.y - a.y) * t / len});
-            t += spacing;
+    // Each point lies exactly `spacing` from the one before it, measured in a
+    // straight line (a walker moves between points in straight lines), so a
+    // corner does not bunch the points up.
+    UnitPoint c = poly.front();
+    out.push_back(c);
+    size_t seg = 1;
+    double t0 = 0;  // how far along segment seg-1 -> seg the search resumes
+    while (seg < poly.size()) {
+        const UnitPoint a = poly[seg - 1], b = poly[seg];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double A = dx * dx + dy * dy;
+        if (A <= 0) {
+            ++seg;
+            t0 = 0;
+            continue;
         }
-        carried = len - (t - spacing);
+        // |a + t (b - a) - c| = spacing, the larger root at or past t0.
+        const double fx = a.x - c.x, fy = a.y - c.y;
+        const double B = 2 * (fx * dx + fy * dy);
+        const double C = fx * fx + fy * fy - spacing * spacing;
+        const double disc = B * B - 4 * A * C;
+        double t = -1;
+        if (disc >= 0) t = (-B + std::sqrt(disc)) / (2 * A);
+        if (t >= t0 - 1e-12 && t <= 1 + 1e-12) {
+            c = {a.x + dx * t, a.y + dy * t};
+            out.push_back(c);
+            t0 = t;
+            continue;
+        }
+        ++seg;
+        t0 = 0;
     }
     const UnitPoint last = poly.back();
     if (Utils::dist2(out.back().x, out.back().y, last.x, last.y) > 1e-12) out.push_back(last);

@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr const char* kSurvivalFile = "data/survival.json";
+// One record per file: data/survival/<name>.json for each of these names.
+constexpr const char* kSurvivalFile = "data/survival";
+const char* const kSurvivalRecords[] = {"SurvivalLevel1", "SurvivalLevel2", "SurvivalLevel3", "SurvivalLevel4",
+                                        "SurvivalLevelDefault"};
 
 struct SurvivalTables {
     bool tried = false;
@@ -253,8 +256,20 @@ bool GameData::loadSurvival(const std::string& jsonText, std::string& err) {
 
 bool GameData::loadSurvivalFile(std::string& err) {
     survival().tried = true;
-    std::string text;
-    return plat::readAssetText(kSurvivalFile, text, err) && loadSurvival(text, err);
+    // The records are read into one document, so every check sees them all.
+    nlohmann::json doc = nlohmann::json::object();
+    for (const char* name : kSurvivalRecords) {
+        const std::string path = std::string(kSurvivalFile) + "/" + name + ".json";
+        std::string text;
+        if (!plat::readAssetText(path, text, err)) return false;
+        nlohmann::json rec = nlohmann::json::parse(text, nullptr, false);
+        if (rec.is_discarded()) {
+            err = path + ": not valid JSON";
+            return false;
+        }
+        doc[name] = std::move(rec);
+    }
+    return loadSurvival(doc.dump(), err);
 }
 
 bool GameData::validateData(std::string& err) { return loadSurvivalFile(err); }

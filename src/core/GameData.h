@@ -26,7 +26,7 @@ struct SurvivalFlyEnemy {
     double hps = 0;
 };
 
-// Settings of the survival mode on one campaign map (data/survival.json).
+// Settings of the survival mode on one campaign map (data/survival/<record>.json).
 struct SurvivalSettings {
     int level = 0;      // campaign map it plays on; 0 in the default record
     int openLevel = 0;  // campaign levels complete needed to open it
@@ -110,7 +110,7 @@ struct GameData {
     static const std::vector<std::vector<int>> HeroTypesMagics;
     static const std::vector<int> passivMagicsArray;
 
-    // Survival settings, loaded from data/survival.json on first use.
+    // Survival settings, loaded from data/survival/ on first use.
     // survivalLevelsDataArray[i] has survival index i + 1;
     // survivalLevelsArray[i] is its `level`.
     static const std::vector<SurvivalSettings>& survivalLevelsDataArray();
@@ -159,7 +159,7 @@ struct GameData {
     // Parses and checks the survival records; on success they replace the
     // loaded ones. Errors name the file, the field and what was wrong.
     static bool loadSurvival(const std::string& jsonText, std::string& err);
-    // Reads data/survival.json under the asset root.
+    // Reads the records of data/survival/ under the asset root.
     static bool loadSurvivalFile(std::string& err);
     // For --validate-data: the survival file loads and passes every check.
     static bool validateData(std::string& err);

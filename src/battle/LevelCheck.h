@@ -1,0 +1,25 @@
+// What the battle, the level scripts and the hint bubbles ask of the level
+// files beyond their form: the road table's counts, roads long enough for
+// every point the game reads, evenly spaced points, wave lines that fit the
+// roads and name existing unit types, the scripted levels' own needs, and
+// tower points clear of each other and of the roads. One line per problem.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "battle/LevelData.h"
+
+namespace LevelCheck {
+
+// Roads of a map level by the road table (1..29).
+int roadsOf(int mapLevel);
+// Game steps from a wave's start until its release is complete.
+int releaseSteps(const Wave& wave);
+// The checks of one parsed level file; label names it in every line.
+std::vector<std::string> check(const LevelFile& f, const std::string& label);
+// Every level 1..29 (a missing file is a problem) and the unit types that
+// the tower menus show on a two-column stat card.
+std::vector<std::string> checkAll();
+
+}  // namespace LevelCheck

@@ -1,0 +1,183 @@
+#include "battle/ReferencePolicy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "battle/GameEngine.h"
+#include "battle/TimeController.h"
+#include "battle/Way.h"
+#include "core/GameData.h"
+
+namespace ReferencePolicy {
+
+namespace {
+
+// Money is looked at twice a second of game time: often enough to keep up,
+// rare enough that a player could.
+constexpr int kSpendEvery = 15;
+// A post farther than this from every road point (design grid) covers no road.
+constexpr double kUsefulReach = 130;
+
+double roadDistance(const Tower& t) {
+    double best = std::numeric_limits<double>::max();
+    const double tx = t.x / GameData::SCALE_CONST, ty = t.y / GameData::SCALE_CONST;
+    for (const UnitPath& road : Way::getWayPointsArray())
+        for (const UnitPoint& p : road) best = std::min(best, Way::dist2(tx, ty, p.x, p.y));
+    return std::sqrt(best);
+}
+
+int gradeIndex(int towerType, int unitType) { return towerType == 3 && unitType > 80 ? unitType - 80 : unitType; }
+
+bool closeHelpPageAsAPlayer() {
+    if (auto& f = hooks().closeHelpPage) return f();
+    // No help pages in this build: a pause that is not the end is a page's.
+    GameEngine::pauseGame(false);
+    return true;
+}
+
+}  // namespace
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+int preferredHire(int towerType, int slot) {
+    // A post first gets a shooter (it reaches flyers and hits from afar),
+    // then a fighter that holds the road, then a caster against armour.
+    static const int kMix[3] = {10, 1, 19};
+    static const int kMix3[3] = {81, 84, 87};
+    if (towerType == 1) return kMix[std::clamp(slot, 1, 3) - 1];
+    if (towerType == 3) return kMix3[std::clamp(slot, 1, 3) - 1];
+    const auto& list = Tower::startMansArray[static_cast<size_t>(std::clamp(towerType, 1, 4) - 1)];
+    return list.empty() ? 0 : list.front();
+}
+
+void Policy::start() {
+    order_.clear();
+    std::vector<std::pair<double, TowerPtr>> ranked;
+    for (const TowerPtr& t : GameEngine::current().towerArray)
+        if (t && !t->removed) ranked.emplace_back(roadDistance(*t), t);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, t] : ranked)
+        if (d <= kUsefulReach || order_.empty()) order_.push_back(t);
+}
+
+void Policy::act() {
+    if (!GameEngine::active()) return;
+    GameEngine::Battle& b = GameEngine::current();
+    if (b.endHandled || b.isGameOwer) return;
+    if (b.isPause) {
+        closeHelpPageAsAPlayer();
+        if (b.isPause) return;
+    }
+    if (b.stepCount - lastSpendStep_ >= kSpendEvery) {
+        lastSpendStep_ = b.stepCount;
+        // Towers made later (by the level's own events) join the plan.
+        if (order_.size() < b.towerArray.size()) {
+            for (const TowerPtr& t : b.towerArray)
+                if (t && std::find(order_.begin(), order_.end(), t) == order_.end() && roadDistance(*t) <= kUsefulReach)
+                    order_.push_back(t);
+        }
+        for (int guard = 0; guard < 8 && spendOnce(); ++guard) {
+        }
+    }
+    auto button = TimeController::getAttackButton();
+    if (!b.isWaveGoTime && button && !button->locked && b.currentWave <= b.waveCount) TimeController::eventButtonClick("mcBtnAttack");
+}
+
+// The next purchase: an empty slot of the nearest post that has the fewest
+// defenders, while any useful post is empty; afterwards the cheaper of the
+// next hire and the cheapest next grade. Answers whether it bought.
+bool Policy::spendOnce() {
+    const int money = GameEngine::current().money;
+    const int level = GameData::get().CurrentLevel;
+    TowerPtr hireAt;
+    int fewest = std::numeric_limits<int>::max();
+    bool anyEmpty = false;
+    for (const TowerPtr& t : order_) {
+        if (!t || t->removed || t->isFull() || t->statuesCount() >= t->maxMans) continue;
+        if (t->occupiedSlots() == 0) anyEmpty = true;
+        if (t->occupiedSlots() < fewest) {
+            fewest = t->occupiedSlots();
+            hireAt = t;
+        }
+    }
+    int hirePrice = std::numeric_limits<int>::max();
+    if (hireAt) hirePrice = Tower::priceOf(preferredHire(hireAt->type, hireAt->occupiedSlots() + 1));
+    if (hireAt && anyEmpty) return money >= hirePrice && hire(hireAt);
+
+    TowerPtr upAt;
+    int upSlot = 0, upType = 0, upPrice = std::numeric_limits<int>::max();
+    for (const TowerPtr& t : order_) {
+        if (!t || t->removed || !t->isFull() || (t->type != 1 && t->type != 3)) continue;
+        for (int s = 1; s <= t->occupiedSlots(); ++s) {
+            const GameUnitPtr& m = t->mansArray[static_cast<size_t>(s - 1)];
+            if (!m || m->isDead) continue;
+            for (int g : Tower::gradesOf(t->type, gradeIndex(t->type, m->type))) {
+                if (g <= 0 || !Tower::isNotLocked(g, level)) continue;
+                const int price = Tower::priceOf(g);
+                if (price < upPrice) {
+                    upPrice = price;
+                    upAt = t;
+                    upSlot = s;
+                    upType = g;
+                }
+            }
+        }
+    }
+    if (hireAt && hirePrice <= upPrice) return money >= hirePrice && hire(hireAt);
+    if (upAt) return money >= upPrice && upgrade(upAt, upSlot, upType);
+    return false;
+}
+
+// As a player: open the menu, tap the icon (its help), tap it again (buy).
+bool Policy::hire(const TowerPtr& t) {
+    for (auto& other : GameEngine::current().towerArray)
+        if (other && other != t && other->menuShown) other->hideMenu();
+    t->showMenu();
+    const int want = preferredHire(t->type, t->occupiedSlots() + 1);
+    Tower::MenuIconPtr pick;
+    for (const auto& ic : t->menuIcons) {
+        if (ic->isCurrent || ic->isOption || ic->isLocked || !ic->enabled) continue;
+        if (!pick || ic->unitType == want) pick = ic;
+        if (ic->unitType == want) break;
+    }
+    const int before = t->occupiedSlots();
+    if (pick) {
+        t->eventGradeClick(pick);
+        t->eventGradeClick(pick);
+    }
+    t->hideMenu();
+    if (t->occupiedSlots() == before) return false;
+    ++hires_;
+    return true;
+}
+
+bool Policy::upgrade(const TowerPtr& t, int slot, int toType) {
+    for (auto& other : GameEngine::current().towerArray)
+        if (other && other != t && other->menuShown) other->hideMenu();
+    t->showMenu();
+    Tower::MenuIconPtr current;
+    for (const auto& ic : t->menuIcons)
+        if (ic->isCurrent && ic->slot == slot) current = ic;
+    bool bought = false;
+    if (current) {
+        t->eventCurrentTypeClick(current);
+        Tower::MenuIconPtr option;
+        for (const auto& ic : t->menuIcons)
+            if (ic->isOption && ic->unitType == toType && ic->enabled && !ic->isLocked) option = ic;
+        const GameUnitPtr before = t->mansArray[static_cast<size_t>(slot - 1)];
+        if (option) {
+            t->eventGradeClick(option);
+            t->eventGradeClick(option);
+        }
+        bought = t->mansArray[static_cast<size_t>(slot - 1)] != before;
+    }
+    t->hideMenu();
+    if (bought) ++upgrades_;
+    return bought;
+}
+
+}  // namespace ReferencePolicy
