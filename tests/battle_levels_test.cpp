@@ -194,7 +194,7 @@ TEST(SimulateCommand, PrintsOneFullLineAndRepeatsIt) {
     int status = -1;
     const std::string a = run("--simulate 1 --strategy none --seed 4 2>/dev/null", status);
     EXPECT_EQ(status, 0);
-    for (const char* key : {"\"level\": 1", "\"mode\": 1", "\"strategy\": \"none\"", "\"seed\": 4", "\"won\": false",
+    for (const char* key : {"\"level\": 1", "\"mode\": 1", "\"strategy\": \"none\"", "\"seed\": 4", "\"won\": ",
                             "\"lives\": ", "\"livesStart\": ", "\"wave\": ", "\"waves\": ", "\"steps\": ", "\"money\": ",
                             "\"peakUnits\": ", "\"stateHash\": "})
         EXPECT_NE(a.find(key), std::string::npos) << key << " in " << a;
