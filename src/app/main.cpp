@@ -14,6 +14,7 @@
 #include "app/AppScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/PanelHooks.h"
+#include "battle/LevelData.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
 #include "core/GameData.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> problems;
         DataCheck::validateAll(problems);
         for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
+        for (auto& p : LevelData::validateAll()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";

@@ -227,4 +227,10 @@ double normRotation(double angle);
 void animateMoneys();
 std::vector<GameUnitPtr> concat(const std::vector<GameUnitPtr>& a, const std::vector<GameUnitPtr>& b);
 
+// ---- determinism (polish) ---------------------------------------------------------
+// A digest of the play state: money, lives, wave, and every live unit's type,
+// health and position rounded to whole pixels, in manArray order. Two runs of
+// the same level, mode, seed and inputs give the same value at every step.
+std::uint64_t stateHash();
+
 }  // namespace GameEngine
