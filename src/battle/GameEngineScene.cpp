@@ -232,6 +232,7 @@ void unLoadLevel() {
     b.hpOutArray.clear();
     b.fireballsArray.clear();
     b.manArray.clear();
+    ++b.manArrayStamp;
     b.towerArray.clear();
     b.trapsArray.clear();
     for (auto it = hp.rbegin(); it != hp.rend(); ++it)
