@@ -1,16 +1,97 @@
-// The cost of one game step with 100, 400 and 1000 live units walking the
-// roads of a crowded level, with the full display tree.
+// The cost of one game step on a crowded level-1 battle with the full display
+// tree: 100, 400 and 1000 live units of every family (melee, ranged, flying,
+// healers, casters, summoners, on both sides), 50 projectiles in flight, and
+// auras and burning, poison and slow acting. The crowd is topped up every 25
+// steps outside the timed part, so the figure is the step of a steady crowd.
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <vector>
 
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
+#include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
+#include "core/Utils.h"
 #include "platform/Runtime.h"
 
 namespace {
+
+struct Kind {
+    int type;
+    int team;
+    bool bot;
+};
+// Enemies walk the roads (bots); defenders stand beside them (free units).
+constexpr std::array kKinds = {
+    Kind{48, TEAM_ENEMY, true},   // melee
+    Kind{1, TEAM_PLAYER, false},  // melee defender
+    Kind{43, TEAM_ENEMY, true},   // ranged
+    Kind{10, TEAM_PLAYER, false}, // archer
+    Kind{29, TEAM_ENEMY, true},   // flying
+    Kind{41, TEAM_ENEMY, true},   // flying bomber
+    Kind{22, TEAM_PLAYER, false}, // healer
+    Kind{23, TEAM_PLAYER, false}, // healer with the red aura
+    Kind{24, TEAM_PLAYER, false}, // healer with the spike aura
+    Kind{38, TEAM_ENEMY, true},   // enemy healer
+    Kind{37, TEAM_ENEMY, true},   // drummer aura
+    Kind{19, TEAM_PLAYER, false}, // caster, homing bolts
+    Kind{25, TEAM_PLAYER, false}, // caster, chains
+    Kind{45, TEAM_ENEMY, true},   // enemy caster
+    Kind{16, TEAM_PLAYER, false}, // splash thrower
+    Kind{27, TEAM_PLAYER, false}, // summoner
+    Kind{33, TEAM_ENEMY, true},   // summoner
+    Kind{31, TEAM_ENEMY, true},   // egg layer
+    Kind{53, TEAM_ENEMY, true},   // melee
+    Kind{47, TEAM_ENEMY, true},   // flying archer
+};
+
+class Crowd {
+public:
+    explicit Crowd(size_t target) : target_(target) {}
+
+    void topUp() {
+        auto& b = GameEngine::current();
+        const LevelFile* level = LevelData::get(1);
+        b.monstersLeft = 1000000;  // nobody's exit ends the bench
+        size_t live = 0;
+        for (const auto& u : b.manArray)
+            if (u && !u->isDead) ++live;
+        for (; live < target_; ++live) {
+            const Kind& k = kKinds[next_++ % kKinds.size()];
+            const UnitPath& road = level->roads[next_ % level->roads.size()];
+            const double at = 5 + static_cast<double>((next_ * 37) % (road.size() > 10 ? road.size() - 10 : 1));
+            GameEngine::createMan(road, k.type, at, k.team, k.bot);
+        }
+        const auto& men = b.manArray;
+        for (size_t i = b.fireballsArray.size(); i < 50 && !men.empty(); ++i) {
+            const auto& from = men[(next_ * 7 + i) % men.size()];
+            const auto& to = men[(next_ * 13 + i * 3) % men.size()];
+            if (!from || !to) continue;
+            if (i % 2)
+                GameEngine::fireBallFall(from->x, from->y, to->x, to->y, 30, 10, 1, 40, nullptr, 3, from->team);
+            else
+                GameEngine::createRocket(10, 20, from->x, from->y, 1, to, 0, 0, 0, 0, from->team);
+        }
+        // Burning, poison and slow on a few spots of the crowd.
+        for (int i = 0; i < 3 && !men.empty(); ++i) {
+            const auto& u = men[(next_ * 11 + static_cast<size_t>(i) * 17) % men.size()];
+            if (!u) continue;
+            GameEngine::setFire(u->x, u->y, 40, 1, true, TEAM_PLAYER);
+            GameEngine::setPoison(u->x, u->y, 40, 1, true, TEAM_PLAYER);
+            GameEngine::setSlow(u->x, u->y, 40, 2, 90, true, TEAM_ENEMY);
+        }
+        ++next_;
+    }
+
+private:
+    size_t target_;
+    size_t next_ = 0;
+};
 
 void BM_GameStep(benchmark::State& state) {
     plat::RunConfig rc;
@@ -22,25 +103,37 @@ void BM_GameStep(benchmark::State& state) {
     }
     plat::setAssetRoot(TV_ASSET_DIR);
     Config::setSeed(42);
-    ManData& m = ManDataStore::mutableRecord(40);
-    m.type = 40;
-    m.maxHp = 100;
-    m.speed = 0.5;
+    GameData::get().reset();
     GameData::get().CurrentLevel = 1;
     GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
-    const LevelFile* level = LevelData::get(1);
-    const auto n = static_cast<size_t>(state.range(0));
-    for (size_t i = 0; i < n; ++i) {
-        const UnitPath& road = level->roads[i % level->roads.size()];
-        GameEngine::createMan(road, 40, 2 + static_cast<double>(i % 600), i % 4 ? TEAM_ENEMY : TEAM_PLAYER, true);
+    if (!GameEngine::active() || !LevelData::get(1)) {
+        state.SkipWithError("level 1 did not start");
+        plat::shutdown();
+        return;
     }
+    GameEngine::current().generationPause = true;  // the crowd is ours alone
+    Crowd crowd(static_cast<size_t>(state.range(0)));
+    crowd.topUp();
+    for (int i = 0; i < 50; ++i) GameEngine::doGameStep();  // into the fight
+
+    long steps = 0;
+    double units = 0, shots = 0;
     for (auto _ : state) {
+        if (steps % 25 == 0) {
+            state.PauseTiming();
+            crowd.topUp();
+            state.ResumeTiming();
+        }
         GameEngine::doGameStep();
-        benchmark::DoNotOptimize(GameEngine::current().manArray.data());
+        ++steps;
+        units += static_cast<double>(GameEngine::current().manArray.size());
+        shots += static_cast<double>(GameEngine::current().fireballsArray.size());
     }
-    state.counters["units"] = static_cast<double>(GameEngine::current().manArray.size());
+    state.counters["units"] = units / static_cast<double>(std::max(1L, steps));
+    state.counters["shots"] = shots / static_cast<double>(std::max(1L, steps));
     GameEngine::remove();
     GameTimersManager::reset();
+    EffectsEngine::reset();
     plat::shutdown();
 }
 

@@ -1,6 +1,7 @@
 // Headless screenshots: what the shared renderer puts on the logical screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -105,6 +106,38 @@ TEST_F(PlatformRender, TrimmedFramesDrawInsideTheirSourceBox) {
     EXPECT_EQ(rgb(c->pixel(294, 94)), "0,255,0");
     EXPECT_EQ(rgb(c->pixel(306, 106)), "0,255,0");
     EXPECT_EQ(rgb(c->pixel(289, 100)), "0,0,0");
+}
+
+TEST_F(PlatformRender, TintMultipliesSpritesAndImages) {
+    plat::Canvas atlas(8, 8);
+    atlas.fillRect(0, 0, 8, 8, plat::RGBA{255, 255, 255, 255});
+    std::string err;
+    ASSERT_TRUE(atlas.savePNG((tempDir() / "images/white.png").string(), err)) << err;
+    plat::SheetLayout layout;
+    plat::SheetFrame f;
+    f.width = f.height = 8;
+    layout.frames.push_back(f);
+    auto sheet = plat::ImageSheet::create("images/white.png", layout);
+    auto plain = plat::newSprite(nullptr, sheet, {});
+    plain->x = plain->y = 50;
+    auto enemy = plat::newSprite(nullptr, sheet, {});
+    enemy->x = 100;
+    enemy->y = 50;
+    enemy->tint = {0.8, 0.7, 0.7, 1};
+    auto still = plat::newSheetImage(nullptr, sheet, 1, 150, 50);
+    still->tint = {50 / 255.0, 50 / 255.0, 50 / 255.0, 1};
+    auto file = plat::newImage(nullptr, "images/white.png", 200, 50);
+    file->tint = {1, 200 / 255.0, 200 / 255.0, 1};
+
+    auto c = shot();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(rgb(c->pixel(50, 50)), "255,255,255");
+    auto near = [](const plat::RGBA& p, int r, int g, int b) {
+        return std::abs(p.r - r) <= 2 && std::abs(p.g - g) <= 2 && std::abs(p.b - b) <= 2;
+    };
+    EXPECT_TRUE(near(c->pixel(100, 50), 204, 178, 178)) << rgb(c->pixel(100, 50));
+    EXPECT_TRUE(near(c->pixel(150, 50), 50, 50, 50)) << rgb(c->pixel(150, 50));
+    EXPECT_TRUE(near(c->pixel(200, 50), 255, 200, 200)) << rgb(c->pixel(200, 50));
 }
 
 TEST_F(PlatformRender, TextAndAlertAreDrawn) {

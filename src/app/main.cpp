@@ -242,6 +242,7 @@ int run(int argc, char** argv) {
         std::vector<std::string> problems;
         DataCheck::validateAll(problems);
         for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
+        // Reads and checks every level file, the parse included.
         for (auto& p : LevelCheck::checkAll()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/LevelData.h"
@@ -103,6 +104,19 @@ struct Battle {
     plat::GroupPtr tapTarget;
     std::shared_ptr<UnitsInfoWindow> unitsInfoWindow;
     long long stepCount = 0;  // game steps run by this battle
+
+    // ---- fast walks (polish) -----------------------------------------------------
+    // Bumped by every change the battle makes to manArray's membership;
+    // anything else that adds, removes or replaces an entry bumps it too.
+    std::uint64_t manArrayStamp = 0;
+    // The units of each type in manArray order, rebuilt when manArray changes,
+    // so a search for one type walks only its units.
+    struct UnitsByType {
+        std::uint64_t stamp = ~0ull;
+        size_t size = 0;
+        const void* data = nullptr;
+        std::unordered_map<int, std::vector<GameUnit*>> lists;
+    } unitsByType;
 };
 
 // Result of a battle as the command line and the balance check read it.
@@ -227,12 +241,12 @@ double normRotation(double angle);
 void animateMoneys();
 std::vector<GameUnitPtr> concat(const std::vector<GameUnitPtr>& a, const std::vector<GameUnitPtr>& b);
 
-}  // namespace GameEngine
-
-// ---- content: the balance check ----------------------------------------------
-namespace GameEngine {
-// A hash of the battle's state: money, lives, wave, and every unit's type,
-// team, health and rounded position, in list order. Two runs with the same
-// level, mode, seed and inputs give the same hash step for step.
+// ---- determinism (polish) ---------------------------------------------------------
+// A digest of the play state: money, lives, wave, and every live unit's type,
+// health and position rounded to whole pixels, in manArray order. Two runs of
+// the same level, mode, seed and inputs give the same value at every step.
 std::uint64_t stateHash();
+// The units of one type in manArray order (the type index of Battle).
+const std::vector<GameUnit*>& unitsOfType(int unitType);
+
 }  // namespace GameEngine

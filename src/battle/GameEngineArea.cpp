@@ -133,11 +133,28 @@ bool isNeedHeel(double x, double y, double radius, int team) {
     return false;
 }
 
-bool testDistToUnitType(double x, double y, double radius, int team, int unitType) {
+const std::vector<GameUnit*>& unitsOfType(int unitType) {
     Battle& b = current();
+    auto& ix = b.unitsByType;
+    if (ix.stamp != b.manArrayStamp || ix.size != b.manArray.size() || ix.data != b.manArray.data()) {
+        for (auto& [t, list] : ix.lists) list.clear();
+        for (const GameUnitPtr& u : b.manArray)
+            if (u) ix.lists[u->type].push_back(u.get());
+        ix.stamp = b.manArrayStamp;
+        ix.size = b.manArray.size();
+        ix.data = b.manArray.data();
+    }
+    static const std::vector<GameUnit*> none;
+    auto it = ix.lists.find(unitType);
+    return it == ix.lists.end() ? none : it->second;
+}
+
+// Every unit asks this of two or three aura types at every step; a type's
+// own list gives the same units in the same order as the walk over manArray.
+bool testDistToUnitType(double x, double y, double radius, int team, int unitType) {
     const double r2 = (radius * S) * (radius * S);
-    for (const GameUnitPtr& u : b.manArray)
-        if (u && u->team == team && u->type == unitType && dist2(x, y, u->x, u->y) < r2) return true;
+    for (const GameUnit* u : unitsOfType(unitType))
+        if (u->team == team && dist2(x, y, u->x, u->y) < r2) return true;
     return false;
 }
 
@@ -257,6 +274,7 @@ GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int
     auto u = GameUnit::create();
     u->initMan(unitType, road, startPoint, team, isBot, randomPoint);
     b.manArray.push_back(u);
+    ++b.manArrayStamp;
     if (isBot && b.goldCarrier.type == unitType && b.goldCarrier.type > 0) {
         if (++b.goldCarrierCount == b.goldCarrier.rand) {
             GameData& gd = GameData::get();

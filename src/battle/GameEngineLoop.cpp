@@ -55,7 +55,10 @@ void doGameStep() {
         if (u) u->doSome();
     }
     for (size_t i = b.manArray.size(); i-- > 0;)
-        if (!b.manArray[i] || b.manArray[i]->isCanDelete) b.manArray.erase(b.manArray.begin() + static_cast<long>(i));
+        if (!b.manArray[i] || b.manArray[i]->isCanDelete) {
+            b.manArray.erase(b.manArray.begin() + static_cast<long>(i));
+            ++b.manArrayStamp;
+        }
 
     stepFinishing(b.fireballsArray);
     stepFinishing(b.hpOutArray);

@@ -84,6 +84,10 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     b.mcUnitsContainer = layer(b.worldGroup, "mcUnitsContainer");
     b.mcEffectsContainer = layer(b.worldGroup, "mcEffectsContainer");
     b.mcMaskContainer = layer(b.worldGroup, "mcMaskContainer");
+    // Placed by its children's top-left corner, so the touch back's x of -300
+    // lays its level part over the level picture and its bands beside it.
+    b.mcMaskContainer->anchorChildren = true;
+    b.mcMaskContainer->anchorX = b.mcMaskContainer->anchorY = 0;
     b.mcFireBallsLevel = layer(b.worldGroup, "mcFireBallsLevel");
     b.mcTowersContainer = layer(b.worldGroup, "mcTowersContainer");
     b.mcMenuContainer = layer(b.stage, "mcMenuContainer");
@@ -240,6 +244,7 @@ void unLoadLevel() {
     b.hpOutArray.clear();
     b.fireballsArray.clear();
     b.manArray.clear();
+    ++b.manArrayStamp;
     b.towerArray.clear();
     b.trapsArray.clear();
     for (auto it = hp.rbegin(); it != hp.rend(); ++it)

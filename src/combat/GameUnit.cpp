@@ -25,9 +25,21 @@ int GameUnit::getPlusDemage(double d) { return static_cast<int>(std::floor(d * 1
 int GameUnit::getMinusDemage(double d) { return static_cast<int>(std::floor(d / 1.5)); }
 int GameUnit::getArmorBonus(double d, double a) { return static_cast<int>(std::floor(d - 0.05 * a * d)); }
 
-void GameUnit::playMeeleSound() { SoundManager::playLoopSound("sndFight"); }
+namespace {
+// Whether the fight loop may be sounding: only playMeeleSound starts it. While
+// it can't be, stopping it would do nothing, so the walk over every unit
+// that decides whether to stop it is skipped.
+bool g_fightLoopAsked = false;
+}  // namespace
+
+void GameUnit::playMeeleSound() {
+    g_fightLoopAsked = true;
+    SoundManager::playLoopSound("sndFight");
+}
 void GameUnit::stopMeeleSound() {
-    if (!GameEngine::isPlayMeeleSound()) SoundManager::stopLoopSound("sndFight");
+    if (!g_fightLoopAsked || GameEngine::isPlayMeeleSound()) return;
+    SoundManager::stopLoopSound("sndFight");
+    g_fightLoopAsked = false;
 }
 
 void GameUnit::setDopDemageTotarget(const GameUnitWeak& target, double demage, int armorKind) {

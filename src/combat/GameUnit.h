@@ -30,6 +30,9 @@
 class GameUnit;
 class Tower;
 class HpCounter;
+namespace Commands {
+class AddText;
+}
 using GameUnitPtr = std::shared_ptr<GameUnit>;
 using GameUnitWeak = std::weak_ptr<GameUnit>;
 
@@ -348,8 +351,7 @@ public:
     };
     std::vector<FriendRespawn> friendRespawns;
     std::string effect;  // arrival effect of a summoned child, kept for its comeback
-    plat::GroupPtr speechBubble;
-    GameTimerPtr speechTimer;
+    std::shared_ptr<Commands::AddText> speechBubble;
     int bossTextIndex = 1;
     double attackClock = 0;  // cooldown progress; attackTimer is its whole part
     bool hitDone = false;    // the current attack animation has struck

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/Commands.h"
 #include "combat/GameUnitInternal.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
@@ -429,6 +430,9 @@ void GameUnit::timeToDoAttck() {
             case 135:
                 GameEngine::setStun(x, y, 100, 150, false, 1, team);
                 SoundManager::playSound("sndWhipCast");
+                Commands::CreateScaleRoundEmiter(x, y, "effects/ElectricBangUp", 120, 4, backLayer(), true, false, 4,
+                                                 2, 0.1, true)
+                    .execute();
                 break;
             default:
                 break;

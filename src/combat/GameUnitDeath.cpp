@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/Commands.h"
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
 #include "core/HpCounter.h"
@@ -192,9 +193,8 @@ void GameUnit::deleteIt() {
     auto self = shared_from_this();
     isCanDelete = true;  // first, so nothing below comes back into the unit
     removeAllEffects();
-    if (speechBubble) speechBubble->removeSelf();
+    if (speechBubble) speechBubble->remove();
     speechBubble.reset();
-    GameTimersManager::removeTimer(speechTimer);
     GameTimersManager::removeTimer(hypnosisTimer);
     GameTimersManager::removeTimer(sleepTimer);
     GameTimersManager::removeTimer(fearTimer);

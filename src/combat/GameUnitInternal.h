@@ -25,6 +25,11 @@ inline void setCol(std::vector<T>& v, int k, T value) {
 
 inline GameEngine::Rng& rng() { return GameEngine::current().rng; }
 inline double dist2(double x1, double y1, double x2, double y2) { return GameEngine::dist2(x1, y1, x2, y2); }
+// GameEngine::dist2's formula, inlined for the walks over every unit.
+inline double combatDist2(double x1, double y1, double x2, double y2) {
+    const double dx = x1 - x2, dy = 1.33 * (y1 - y2);
+    return dx * dx + dy * dy;
+}
 inline int skill(int num) {
     auto& g = GameData::get();
     return num >= 1 && static_cast<size_t>(num) <= g.SkillsBooleanArray.size() ? g.SkillsBooleanArray[num - 1] : 0;

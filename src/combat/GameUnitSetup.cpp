@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/Commands.h"
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
 #include "core/HpCounter.h"
@@ -154,7 +155,8 @@ void GameUnit::loadGuy() {
         guySprite = EffectsEngine::createUnitAnimation(0, 0, type, mcGuyContainer);
         if (guySprite) guySprite->setFrame(1);
     }
-    // Enemy copies of tower units would be tinted here; sprites take no tint yet.
+    // An enemy copy of a tower unit is told apart from the player's own by its reddish cast.
+    if (guySprite && type < 29 && team == TEAM_ENEMY) guySprite->tint = {0.8, 0.7, 0.7, 1};
     if (guySprite) guySprite->isPaused = false;
     lastPosition = {x, y};
     loadSkin(ANIM_STAY);
@@ -201,10 +203,15 @@ void GameUnit::loadSkin(int anim) {
     if (hooks.castEffect) hooks.castEffect(shared_from_this());
     const std::string seq = "move" + std::to_string(shown);
     if (UnitTypes::has(combinateUnitsArray, type)) {
+        // The new sheet keeps the tint of the one it replaces (enemy cast, selection).
+        const plat::Color tint = guySprite ? guySprite->tint : plat::Color{};
         if (guySprite) EffectsEngine::removeAnimation(guySprite);
         guySprite = EffectsEngine::createAnimation(
             0, 0, "units/unit" + std::to_string(type) + "Move" + std::to_string(shown), mcGuyContainer);
-        if (guySprite) guySprite->toBack();
+        if (guySprite) {
+            guySprite->tint = tint;
+            guySprite->toBack();
+        }
     } else if (guySprite) {
         guySprite->setSequence(seq);
         guySprite->setFrame(1);
@@ -337,12 +344,15 @@ void GameUnit::setSelected() {
     setUnHypnosed();
     setUnSleep();
     isSelectedTint = true;
-    if (guySprite) guySprite->alpha = 1;
+    if (guySprite) guySprite->tint = {1, 200 / 255.0, 200 / 255.0, 1};
 }
 
 void GameUnit::setUnSelected() {
     isSelectedTint = false;
-    if (guySprite) guySprite->alpha = 1;
+    if (guySprite) {
+        guySprite->tint = {1, 1, 1, 1};
+        guySprite->alpha = 1;
+    }
 }
 
 void GameUnit::rotateUnit(int sign) {
@@ -351,7 +361,7 @@ void GameUnit::rotateUnit(int sign) {
     if (mcGuyContainer->xScale == want) return;
     mcGuyContainer->xScale = want;
     if (hpCounter && hpCounter->sprite) hpCounter->sprite->xScale = want;
-    if (speechBubble) speechBubble->xScale = want;
+    if (speechBubble && speechBubble->model) speechBubble->model->xScale = want;
 }
 
 void GameUnit::copyMansPosition(const GameUnitPtr& other) {

@@ -2,6 +2,7 @@
 // body, the egg of type 31, and speech bubbles.
 #include <algorithm>
 
+#include "battle/Commands.h"
 #include "combat/GameUnitInternal.h"
 #include "core/GameConstants.h"
 
@@ -67,26 +68,17 @@ void GameUnit::saySomeText() {
     bossTextIndex = bossTextIndex % static_cast<int>(lines.size()) + 1;
 }
 
-// A plain bubble of our own until the battle's text command object is there.
 void GameUnit::sayText(const std::string& text) {
     if (speechBubble || !mcGuyContainer || isCanDelete) return;
-    speechBubble = plat::newGroup(mcGuyContainer.get());
-    speechBubble->x = hartPoint.x;
-    speechBubble->y = hartPoint.y - radius - 5;
-    speechBubble->xScale = mcGuyContainer->xScale;
-    auto t = plat::newText(speechBubble.get(), text, 0, 0, "Comic Sans MS", 14);
-    t->color = {0, 0, 0, 1};
-    auto back = plat::newRect(speechBubble.get(), 0, 0, t->width() + 12, t->height() + 8);
-    back->fill = {1, 1, 1, 0.9};
-    back->toBack();
     GameUnitWeak self = weak_from_this();
-    speechTimer = GameTimersManager::addTimer(90, [self] {
-        if (auto u = self.lock()) u->eventSayTextHide();
-    });
+    speechBubble = Commands::AddText::create(mcGuyContainer, text, hartPoint.x, hartPoint.y - radius - 5,
+                                             [self](const std::shared_ptr<Commands::AddText>&) {
+                                                 if (auto u = self.lock()) u->eventSayTextHide();
+                                             });
+    speechBubble->execute();
 }
 
 void GameUnit::eventSayTextHide() {
-    if (speechBubble) speechBubble->removeSelf();
+    if (speechBubble) speechBubble->remove();
     speechBubble.reset();
-    speechTimer.reset();
 }

@@ -13,6 +13,19 @@
 
 using namespace unit_detail;
 
+namespace {
+// Reused between searches, so a search allocates nothing once warm. A search
+// never runs inside another (nothing in it calls back into the units).
+std::vector<GameUnit*>& scratchBots() {
+    static std::vector<GameUnit*> v;
+    return v;
+}
+std::vector<GameUnit*>& scratchFrees() {
+    static std::vector<GameUnit*> v;
+    return v;
+}
+}  // namespace
+
 void GameUnit::findTargets(double searchRadius, bool enemies) {
     targets.clear();
     freeTargets.clear();
@@ -20,16 +33,23 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
     const size_t count = list.size();
     const bool barrel = type >= 16 && type <= 18;
     const double r2 = searchRadius * searchRadius;
-    std::vector<GameUnitPtr> bots, frees;
+    // Raw pointers while sorting: the list holds every unit for the whole walk.
+    std::vector<GameUnit*>& bots = scratchBots(), & frees = scratchFrees();
+    bots.clear();
+    frees.clear();
+    // The hottest walk of a step: nothing below changes the list, so entries
+    // are read in place (no reference counting), and the tests that reject
+    // most units (side, reach) come first; they have no side effects, so the
+    // order of the tests changes nothing of what is found.
     for (size_t i = 0; i < count; ++i) {
-        GameUnitPtr u = list[i];
-        if (!u || u.get() == this) continue;
+        GameUnit* u = list[i].get();
+        if (!u || u == this) continue;
+        if (enemies ? u->team == team : u->team != team) continue;
+        const double d = combatDist2(u->x, u->y, x, y);
+        if (!(d < r2)) continue;
         if (u->isFlying && !(isHaveSecondAttack && !barrel)) continue;
         if (u->isDead || u->isCanDelete || u->isInvisible || u->isSleep) continue;
         if (barrel && (u->type == 29 || u->type == 30)) continue;
-        if (enemies ? u->team == team : u->team != team) continue;
-        const double d = dist2(u->x, u->y, x, y);
-        if (!(d < r2)) continue;
         if (u->isBot) {
             bots.push_back(u);
         } else {
@@ -37,11 +57,11 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
             frees.push_back(u);
         }
     }
-    auto byKey = [](const GameUnitPtr& a, const GameUnitPtr& b) { return a->pointsLeft < b->pointsLeft; };
+    auto byKey = [](const GameUnit* a, const GameUnit* b) { return a->pointsLeft < b->pointsLeft; };
     std::stable_sort(bots.begin(), bots.end(), byKey);
     std::stable_sort(frees.begin(), frees.end(), byKey);
-    for (auto& u : bots) targets.push_back(u);
-    for (auto& u : frees) freeTargets.push_back(u);
+    for (GameUnit* u : bots) targets.push_back(u->weak_from_this());
+    for (GameUnit* u : frees) freeTargets.push_back(u->weak_from_this());
     sortTargets();
     freeFromTarget();
     isTargetInRange = !targets.empty();

@@ -311,13 +311,6 @@ void Tower::eventIconClick(int unitType) {
 }
 
 namespace {
-// The replacement takes over its predecessor's facing, post and move goal.
-void takeOverPosition(GameUnit& man, const GameUnit& old) {
-    if (man.turnsFreely) man.leftOrRight = old.leftOrRight;
-    man.pointToStay = old.pointToStay;
-    man.pointToMove = old.pointToMove;
-}
-
 void countHireMedal(int unitType) {
     switch (unitType) {
         case 1: case 10: case 19: MedalManager::addOne(8); break;
@@ -348,7 +341,7 @@ GameUnitPtr Tower::createNewMan(int unitType, int slot, bool isUpgrade, bool isN
 
     if (isUpgrade) {
         old->deleteIt();
-        takeOverPosition(*man, *old);
+        man->copyMansPosition(old);
     } else {
         if (mansArray.empty()) {
             rallyPoint = findClosedPoint(unitType);
@@ -388,13 +381,9 @@ UnitPoint Tower::findClosedPoint(int unitType) const {
 
 void Tower::callFriendsForHelp(double tx, double ty) {
     if (removed) return;
-    for (size_t i = 0; i < mansArray.size(); ++i) {
-        const GameUnitPtr man = mansArray[i];
-        // An idle defender runs to the fight, fighting on the way.
-        if (!man || man->isDead || man->currentCommand != GameUnit::COMMAND_WAIT) continue;
-        if (!man->currentTarget.expired()) continue;
-        man->moveTo(tx, ty, true, false);
-    }
+    // Every slot is asked; an idle live defender runs to the fight, fighting on the way.
+    for (size_t i = 0; i < mansArray.size(); ++i)
+        if (const GameUnitPtr man = mansArray[i]) man->friendNeedHelp(tx, ty);
 }
 
 void Tower::selectChildrens() {

@@ -175,6 +175,7 @@ public:
     // Part of an image sheet instead of a whole file.
     std::shared_ptr<ImageSheet> sheet;
     int sheetFrame = 0;   // 1-based when sheet is set
+    // Fill colour: multiplies every pixel of the picture (white leaves it as drawn).
     Color tint{1, 1, 1, 1};
     double width() const override { return w; }
     double height() const override { return h; }
@@ -254,6 +255,8 @@ public:
     int numFrames() const;                // frames of the current sequence
     int sheetFrame() const;               // 1-based frame of the sheet shown
     double timeScale = 1;
+    // Fill colour: multiplies every pixel of the frame (white leaves it as drawn).
+    Color tint{1, 1, 1, 1};
 
     int addSpriteListener(SpriteListener l);
     bool removeSpriteListener(int id);

@@ -213,7 +213,7 @@ void drawObject(SDL_Renderer* r, const ObjectPtr& o, const Affine2D& parentM, do
             placeholder(r, m, b, alpha);
         }
     } else if (auto* sp = dynamic_cast<Sprite*>(o.get())) {
-        drawSheetFrame(r, m, sp->sheet(), sp->sheetFrame(), b, alpha, Color{});
+        drawSheetFrame(r, m, sp->sheet(), sp->sheetFrame(), b, alpha, sp->tint);
     } else if (auto* tx = dynamic_cast<Text*>(o.get())) {
         if (SDL_Texture* t = textTexture(r, *tx)) {
             int tw = 0, th = 0;
