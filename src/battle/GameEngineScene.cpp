@@ -1,10 +1,14 @@
 // Start and teardown of a battle, its layers, and the battlefield tap.
 #include <chrono>
 
+#include "battle/EnemysShowIcon.h"
 #include "battle/FindBestUnits.h"
 #include "battle/GameEngine.h"
 #include "battle/GameEngineInternal.h"
+#include "battle/GameScenario.h"
+#include "battle/HelpShowIcon.h"
 #include "battle/LevelLoader.h"
+#include "battle/SmallHelpManager.h"
 #include "battle/TimeController.h"
 #include "battle/UnitsInfoWindow.h"
 #include "battle/Way.h"
@@ -94,6 +98,7 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     b.timers = std::make_shared<GameTimersManager::TimerSet>();
     GameTimersManager::setCurrent(b.timers.get());
     detail::installCombatServices();
+    HelpShowIcon::init(b.mcMenuContainer);
 
     if (!LevelData::get(b.level) || !GameInfo::LevelEnemys(b.level)) {
         // Nothing to play: say so and go back to the map rather than show an
@@ -106,6 +111,7 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     loadLevel();
     addListeners();
     pauseGame(false);
+    GameScenario::loadLevelItems();
     // Per-battle medal flags are reset here.
     MedalManager::eventLevelStart();
 }
@@ -136,6 +142,7 @@ void loadLevel() {
     TimeController::setLifeCount(b.monstersLeft);
     createLevelTowers();
     LevelLoader::loadLevel(level);
+    EnemysShowIcon::showIcon(b.currentWave);
     b.unitsInfoWindow = std::make_shared<UnitsInfoWindow>(b.mcMenuContainer);
     gd.goldPointsLevel = 0;
 }
@@ -143,8 +150,14 @@ void loadLevel() {
 void createLevelTowers() {
     Battle& b = current();
     const int kind = LevelData::mapLevel(b.level) == 12 ? 3 : 1;
-    for (const UnitPoint& p : LevelLoader::getTowerPoints(b.level))
+    int made = 0;
+    for (const UnitPoint& p : LevelLoader::getTowerPoints(b.level)) {
         createTower(p.x * GameData::SCALE_CONST, p.y * GameData::SCALE_CONST, kind);
+        if (++made == 6 && b.level == 1 && b.towerArray[2] && b.towerArray[2]->mcTower)
+            SmallHelpManager::showHelp(5, b.towerArray[2]->mcTower,
+                                       isWin() ? "smallHelps/ClickHereWin" : "smallHelps/ClickHere", "up",
+                                       b.mcTowersContainer);
+    }
 }
 
 void startGameFromWave(int wave) {
@@ -175,9 +188,13 @@ void remove() {
     if (b.unitsInfoWindow) b.unitsInfoWindow->remove();
     b.unitsInfoWindow.reset();
     TimeController::remove();
+    GameScenario::eventLevelEnds();
+    EnemysShowIcon::remove();
     LevelLoader::unloadLevel();
     HeroService::eventEndGame();
     SoundManager::stopMusic();
+    HelpShowIcon::remove();
+    SmallHelpManager::clearIt();
     b.endHandled = false;
     b.enemysCount = 0;
     b.currentWave = 1;
@@ -258,6 +275,7 @@ void eventUnitClick(const plat::TouchEvent& ev) {
         for (const TowerPtr& o : b.towerArray)
             if (o) o->hideMenu();
         t->showMenu();
+        SmallHelpManager::hideHelp(5);
         return;
     }
     if (HeroService::getSelectedHero()) return;
