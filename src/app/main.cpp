@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/GameScenario.h"
+#include "battle/HelpShowIcon.h"
 #include "app/AppScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/PanelHooks.h"
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> problems;
         DataCheck::validateAll(problems);
         for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
+        for (auto& p : HelpShowIcon::validateTexts()) problems.push_back(std::move(p));
+        for (auto& p : GameScenario::validateAllLevels()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";

@@ -1,6 +1,7 @@
 #include "battle/GameScenario.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "battle/Commands.h"
@@ -19,6 +20,7 @@
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
+#include "platform/Runtime.h"
 
 namespace GameScenario {
 
@@ -480,6 +482,9 @@ std::vector<std::string> validateLevel(int level, const LevelFile& f) {
 std::vector<std::string> validateAllLevels() {
     std::vector<std::string> out;
     for (int level = 1; level <= 29; ++level) {
+        // Only the levels written so far; a missing file is the loader's to report.
+        const auto path = plat::assetPath(LevelData::fileName(level));
+        if (!path || !std::filesystem::exists(*path)) continue;
         const LevelFile* f = LevelData::get(level);
         if (!f) continue;
         for (auto& e : validateLevel(level, *f)) out.push_back(std::move(e));
