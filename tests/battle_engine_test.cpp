@@ -306,7 +306,8 @@ TEST_F(BattleTest, TwoBattlesInARowStartClean) {
     EXPECT_EQ(b().speedConst, 1);
     EXPECT_TRUE(b().manArray.empty());
     EXPECT_EQ(b().towerArray.size(), 3u);
-    EXPECT_TRUE(b().fireballsArray.empty() && b().hpOutArray.empty() && b().trapsArray.empty());
+    EXPECT_TRUE(b().fireballsArray.empty() && b().hpOutArray.empty());
+    EXPECT_EQ(b().trapsArray.size(), 3u) << "only map 2's three healing grounds";
     EXPECT_EQ(GameTimersManager::count(), 1u) << "only the start-money timer";
     EXPECT_FALSE(b().isPause);
 }

@@ -105,6 +105,10 @@ protected:
 
     void start(int level = 2) {
         GameData::get().CurrentLevel = level;
+        // The level's own pages that open at once would pause the battle
+        // under a test that is about something else.
+        if (seeScriptedPagesAsRead)
+            for (int id : {67, 75, 76, 78, 105, 180, 191, 193}) GameData::get().HelpShowerArray.push_back(id);
         GameEngine::showMenu(plat::stage(), [this](const std::string& cmd, const std::string& own) {
             exits.push_back(cmd + " " + own);
         });
@@ -135,6 +139,7 @@ protected:
 
     std::vector<std::string> exits, panels;
     PanelHooks::Answer answer;
+    bool seeScriptedPagesAsRead = true;
 };
 
 }  // namespace tv_test

@@ -26,6 +26,8 @@ protected:
         ManDataStore::reset();
         GameTimersManager::reset();
         GameUnit::hooks = {};
+        // Level 1's welcome page would pause the battle under these tests.
+        GameData::get().HelpShowerArray = {180};
         GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
         auto& b = GameEngine::current();
         b.rng.seed(7);

@@ -602,6 +602,7 @@ TEST_F(StartTest, ComicsLeadIntoTheBattleAndAfterTheVictoryToTheMap) {
     LevelData::reset();
     start();
     GameData::get().CurrentLevel = 1;
+    GameData::get().HelpShowerArray = {180};  // the welcome page would hold the battle paused
     StartMenu::remove();  // as if the map had sent us on
     MenuManager::eventBackLevels(GC::GAME_GAME, GC::START_MENU);
     settle();

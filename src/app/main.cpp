@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/HelpShowIcon.h"
 #include "app/AppScreens.h"
 #include "heroes/HeroesInstall.h"
 #include "battle/GameEngine.h"
@@ -183,10 +184,17 @@ int simulate(const Options& o) {
     constexpr long long kStepLimit = 3000000;
     size_t peakUnits = 0;
     std::uint64_t hash = 0;
-    while (!left && GameEngine::current().stepCount < kStepLimit) {
+    // Frames, not only steps, are capped: a battle held paused for good (a
+    // page nobody can close) must end the run, not hang it.
+    long long frames = 0;
+    while (!left && GameEngine::current().stepCount < kStepLimit && ++frames < 2 * kStepLimit) {
         if (reference) policy.act();
-        else if (GameEngine::current().isPause && !GameEngine::current().endHandled) GameEngine::pauseGame(false);
-        GameEngine::eventEnterFrame();
+        else if (GameEngine::current().isPause && !GameEngine::current().endHandled &&
+                 !(ReferencePolicy::hooks().closeHelpPage && ReferencePolicy::hooks().closeHelpPage()))
+            GameEngine::pauseGame(false);
+        // A whole platform frame: the help pages grow and shrink on the
+        // display clock, so the battle's own frame alone would never close one.
+        plat::runFrames(1);
         if (!GameEngine::active()) break;
         peakUnits = std::max(peakUnits, GameEngine::current().manArray.size());
         // The hash of the last step before the battlefield is cleared.
@@ -244,6 +252,7 @@ int run(int argc, char** argv) {
         for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
         // Reads and checks every level file, the parse included.
         for (auto& p : LevelCheck::checkAll()) problems.push_back(std::move(p));
+        for (auto& p : HelpShowIcon::validateTexts()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";

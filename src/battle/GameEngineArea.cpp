@@ -275,6 +275,7 @@ GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int
     u->initMan(unitType, road, startPoint, team, isBot, randomPoint);
     b.manArray.push_back(u);
     ++b.manArrayStamp;
+    if (b.level == 1 && b.currentWave == 1 && !b.isWaveGoTime && b.manArray.size() == 4) detail::startWaveTutorial();
     if (isBot && b.goldCarrier.type == unitType && b.goldCarrier.type > 0) {
         if (++b.goldCarrierCount == b.goldCarrier.rand) {
             GameData& gd = GameData::get();

@@ -4,6 +4,8 @@
 
 #include "battle/GameEngine.h"
 #include "battle/GameEngineInternal.h"
+#include "battle/HelpShowIcon.h"
+#include "battle/SmallHelpManager.h"
 #include "battle/PanelHooks.h"
 #include "battle/TimeController.h"
 #include "core/EffectsEngine.h"
@@ -78,6 +80,9 @@ void testGameOwer() {
         if (active()) tEvenEndPausePast();
     });
     b.endHandled = true;
+    // The hints and the help button belong to a running battle.
+    SmallHelpManager::hideHelp();
+    HelpShowIcon::removeHint();
     // The player can no longer call a wave or pause over the ending battle.
     for (const char* id : {"mcBtnAttack", "btnPause"})
         if (ButtonPtr btn = TimeController::getButton(id)) btn->disable();
@@ -125,6 +130,7 @@ void showPauseMenu() {
     Battle& b = current();
     if (!active() || b.endHandled || b.isPause) return;
     pauseGame(true);
+    SmallHelpManager::clearIt();
     const auto& p = PanelHooks::installed();
     if (p.pause) p.pause(b.mcMenuContainer, answer());
     else plat::log("GameEngine: no pause panel installed");

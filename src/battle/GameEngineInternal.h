@@ -21,5 +21,8 @@ void leaveTo(const std::string& screenId);
 // Points the units', towers' and projectiles' service tables at this
 // battle's roads, top bar, information panel and order marker.
 void installCombatServices();
+// Level 1, before its first wave: hints at the call button and the first
+// wave icon, and the page that explains them.
+void startWaveTutorial();
 
 }  // namespace GameEngine::detail

@@ -3,6 +3,7 @@
 
 #include "battle/GameEngine.h"
 #include "battle/GameEngineInternal.h"
+#include "battle/HelpShowIcon.h"
 #include "battle/UnitsInfoWindow.h"
 #include "core/EffectsEngine.h"
 #include "core/GameTimersManager.h"
@@ -76,6 +77,8 @@ void doGameStep() {
 
 void pauseGame(bool paused) {
     Battle& b = current();
+    // Nothing resumes the battle under a help page; the page does it itself.
+    if (!paused && HelpShowIcon::isWindowShowed()) return;
     b.isPause = paused;
     if (paused) {
         SoundManager::pauseLoopSounds();

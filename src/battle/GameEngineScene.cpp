@@ -1,10 +1,14 @@
 // Start and teardown of a battle, its layers, and the battlefield tap.
 #include <chrono>
 
+#include "battle/EnemysShowIcon.h"
 #include "battle/FindBestUnits.h"
 #include "battle/GameEngine.h"
 #include "battle/GameEngineInternal.h"
+#include "battle/GameScenario.h"
+#include "battle/HelpShowIcon.h"
 #include "battle/LevelLoader.h"
+#include "battle/SmallHelpManager.h"
 #include "battle/TimeController.h"
 #include "battle/UnitsInfoWindow.h"
 #include "battle/Way.h"
@@ -98,6 +102,7 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     b.timers = std::make_shared<GameTimersManager::TimerSet>();
     GameTimersManager::setCurrent(b.timers.get());
     detail::installCombatServices();
+    HelpShowIcon::init(b.mcMenuContainer);
 
     if (!LevelData::get(b.level) || !GameInfo::LevelEnemys(b.level)) {
         // Nothing to play: say so and go back to the map rather than show an
@@ -110,6 +115,7 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     loadLevel();
     addListeners();
     pauseGame(false);
+    GameScenario::loadLevelItems();
     // Per-battle medal flags are reset here.
     MedalManager::eventLevelStart();
 }
@@ -140,27 +146,23 @@ void loadLevel() {
     TimeController::setLifeCount(b.monstersLeft);
     createLevelTowers();
     LevelLoader::loadLevel(level);
+    EnemysShowIcon::showIcon(b.currentWave);
     b.unitsInfoWindow = std::make_shared<UnitsInfoWindow>(b.mcMenuContainer);
     gd.goldPointsLevel = 0;
 
-    // ---- heroes: until the level scripts place them, the player's hero stands
-    // where the scripts' default puts it, 20 points before road 1's end (level
-    // 9 has no hero).
-    if (LevelData::mapLevel(level) != 9) {
-        const UnitPath& road = Way::getWay(level, 1);
-        if (road.size() > 20) {
-            const UnitPoint p = road[road.size() - 21];
-            const int hero = std::clamp(gd.CurrentHero, 1, GameData::kPlayableHeroes);
-            HeroService::newHero(gd.heroLevel(hero), hero, p.x * GameData::SCALE_CONST, p.y * GameData::SCALE_CONST);
-        }
-    }
 }
 
 void createLevelTowers() {
     Battle& b = current();
     const int kind = LevelData::mapLevel(b.level) == 12 ? 3 : 1;
-    for (const UnitPoint& p : LevelLoader::getTowerPoints(b.level))
+    int made = 0;
+    for (const UnitPoint& p : LevelLoader::getTowerPoints(b.level)) {
         createTower(p.x * GameData::SCALE_CONST, p.y * GameData::SCALE_CONST, kind);
+        if (++made == 6 && b.level == 1 && b.towerArray[2] && b.towerArray[2]->mcTower)
+            SmallHelpManager::showHelp(5, b.towerArray[2]->mcTower,
+                                       isWin() ? "smallHelps/ClickHereWin" : "smallHelps/ClickHere", "up",
+                                       b.mcTowersContainer);
+    }
 }
 
 void startGameFromWave(int wave) {
@@ -191,9 +193,13 @@ void remove() {
     if (b.unitsInfoWindow) b.unitsInfoWindow->remove();
     b.unitsInfoWindow.reset();
     TimeController::remove();
+    GameScenario::eventLevelEnds();
+    EnemysShowIcon::remove();
     LevelLoader::unloadLevel();
     HeroService::eventEndGame();
     SoundManager::stopMusic();
+    HelpShowIcon::remove();
+    SmallHelpManager::clearIt();
     b.endHandled = false;
     b.enemysCount = 0;
     b.currentWave = 1;
@@ -275,6 +281,7 @@ void eventUnitClick(const plat::TouchEvent& ev) {
         for (const TowerPtr& o : b.towerArray)
             if (o) o->hideMenu();
         t->showMenu();
+        SmallHelpManager::hideHelp(5);
         return;
     }
     if (HeroService::getSelectedHero()) return;

@@ -2,7 +2,11 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "battle/EnemysShowIcon.h"
 #include "battle/GameEngineInternal.h"
+#include "battle/GameScenario.h"
+#include "battle/HelpShowIcon.h"
+#include "battle/SmallHelpManager.h"
 #include "battle/TimeController.h"
 #include "battle/Way.h"
 #include "core/AnimTextField.h"
@@ -135,14 +139,20 @@ void generateMans() {
         if (!GameData::TestMode) ++b.currentWave;
         if (b.currentWave <= b.waveCount) {
             b.isWaveGoTime = false;
-            if (b.isSurvival) startNextWave();
-            else TimeController::unlockAttack();
+            if (b.isSurvival) {
+                EnemysShowIcon::checkHelp(b.currentWave);
+                startNextWave();
+            } else {
+                EnemysShowIcon::showIcon(b.currentWave);
+                TimeController::unlockAttack();
+            }
         } else {
             b.isLastWaveEnded = true;
         }
         return;
     }
     if (b.currentWave != GameData::StartWave) b.waveStartTimer -= 1;
+    EnemysShowIcon::showProgress(std::max(0, b.waveStartTimer) / 1800.0);
     if (b.waveStartTimer <= 0) {
         b.waveStartTimer = 0;
         startNextWave();
@@ -153,9 +163,11 @@ void startNextWave() {
     if (!active()) return;
     Battle& b = current();
     if (b.isWaveGoTime || b.isLastWaveEnded || b.currentWave > b.waveCount) return;
+    if (b.level == 1 && b.currentWave == 1) SmallHelpManager::hideHelp(91);
     EffectsEngine::unloadTrash();
     if (!b.isSurvival) addBonusMonets();
     b.isWaveGoTime = true;
+    EnemysShowIcon::remove();
     TimeController::setWave(b.currentWave, b.waveCount);
     b.generateTimer = 0;
     TimeController::lockAttack();
@@ -168,6 +180,8 @@ void startNextWave() {
     } else if (b.isSurvival && b.currentWave % 10 == 0) {
         SoundManager::playMusic(SoundManager::BOSS_MUSIC);
     }
+    if (b.level == 2 && b.currentWave == 5) HelpShowIcon::showHelp(190);
+    GameScenario::addScenarioMonsters();
 }
 
 void addBonusMonets() {
@@ -243,6 +257,7 @@ void addGold(int n) {
 
 void eventManDie(const GameUnitPtr& unit) {
     if (!unit) return;
+    GameScenario::eventManDie(unit->type, unit->team);
     const auto& dead = GameUnit::notLifeUnitsArray;
     if (!unit->isFlying && std::find(dead.begin(), dead.end(), unit->type) == dead.end())
         checkNicromantTotem(unit->x, unit->y, unit->leftOrRight, unit->type);

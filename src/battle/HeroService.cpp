@@ -75,4 +75,9 @@ void addEffect(double x, double y, const std::string& sheet, const plat::GroupPt
     }
 }
 
+// ---- level scripts ------------------------------------------------------------
+void newGutling(const plat::GroupPtr& layer, int durationFrames) {
+    if (table().newGutling) table().newGutling(layer, durationFrames);
+}
+
 }  // namespace HeroService

@@ -33,6 +33,11 @@ struct Calls {
                        const GameUnitPtr& unit)>
         addEffect;
     std::function<void()> removeEffect;
+
+    // ---- level scripts ------------------------------------------------------
+    // The machine-gun turret of level 16 in that layer for that many display
+    // frames; nothing until the heroes install it.
+    std::function<void(const plat::GroupPtr& layer, int durationFrames)> newGutling;
 };
 
 // Replaces the table; an empty member keeps its "no hero" answer.
@@ -55,5 +60,8 @@ GameUnitPtr secondHeroBody();
 void addEffect(double x, double y, const std::string& sheet, const plat::GroupPtr& parent,
                const GameUnitPtr& unit = nullptr);
 void removeEffect();
+
+// ---- level scripts ------------------------------------------------------------
+void newGutling(const plat::GroupPtr& layer, int durationFrames);
 
 }  // namespace HeroService

@@ -1,5 +1,7 @@
 #include "battle/LevelCheck.h"
 
+#include "battle/GameScenario.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -159,8 +161,8 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
                 problem(mp, "too close to MPoints[" + std::to_string(j) + "]");
         if (nearestRoad(f, p.x, p.y) < kPostToRoad) problem(mp, "stands on a road");
     }
-    // ---- scripts: GameScenario::validateLevel(f) belongs here once the level
-    // scripts land; its lines join these.
+    // What the level's script needs of its map joins these lines.
+    for (auto& p : GameScenario::validateLevel(f.level, f)) out.push_back(std::move(p));
     return out;
 }
 

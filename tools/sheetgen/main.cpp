@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "HelpArt.h"
 #include "LevelArt.h"
 #include "Pack.h"
 #include "Paint.h"
@@ -163,10 +164,12 @@ bool makeSheet(const Sheet& s, const fs::path& pngPath, const fs::path& jsonPath
 }
 
 bool makeImage(const SheetCatalogue::Image& img, const fs::path& out, const std::map<int, LevelFile>& levels,
-               std::string& err) {
+               const std::map<int, sheetgen::HelpPage>& helps, std::string& err) {
     plat::Canvas c(img.width, img.height);
     const auto level = levels.find(img.level);
-    if (level != levels.end() && img.kind == "level") sheetgen::paintLevelBack(c, img, level->second);
+    const auto help = helps.find(sheetgen::helpPageId(img.path));
+    if (help != helps.end()) sheetgen::paintHelpPage(c, help->second);
+    else if (level != levels.end() && img.kind == "level") sheetgen::paintLevelBack(c, img, level->second);
     else if (level != levels.end() && img.kind == "touchMask") sheetgen::paintLevelTouch(c, level->second);
     else if (img.kind == "worldMap") sheetgen::paintWorldMap(c, img);
     else sheetgen::paintImage(c, img);
@@ -414,6 +417,13 @@ int main(int argc, char** argv) {
         std::cerr << "tv_sheetgen: " << err << "\n";
         return 1;
     }
+    // The help pages' texts sit beside the catalogue folder.
+    std::map<int, sheetgen::HelpPage> helps;
+    if (const fs::path hf = fs::path(catalogueDir).parent_path() / "helps.json"; fs::exists(hf) &&
+                                                                               !sheetgen::loadHelpPages(hf.string(), helps, err)) {
+        std::cerr << "tv_sheetgen: " << err << "\n";
+        return 1;
+    }
     std::vector<std::function<bool(std::string&)>> work;
     int sheetCount = 0, imageCount = 0;
     for (const Sheet& s : cat.sheets) {
@@ -427,7 +437,7 @@ int main(int argc, char** argv) {
     for (const auto& img : cat.images) {
         if (!only.empty() && img.path != only) continue;
         ++imageCount;
-        work.push_back([&img, out, &levels](std::string& e) { return makeImage(img, out, levels, e); });
+        work.push_back([&img, out, &levels, &helps](std::string& e) { return makeImage(img, out, levels, helps, e); });
     }
     if (!only.empty() && work.empty()) return usage("nothing called " + only + " in the catalogue");
     const auto errors = runJobs(work, jobs);
