@@ -18,6 +18,7 @@
 #include "core/Config.h"
 #include "core/GameData.h"
 #include "core/DataCheck.h"
+#include "menus/ProgressData.h"
 #include "core/StartUp.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
@@ -216,6 +217,7 @@ int run(int argc, char** argv) {
         std::vector<std::string> problems;
         DataCheck::validateAll(problems);
         for (auto& p : ManDataStore::validateAll()) problems.push_back(std::move(p));
+        if (std::string why; !ProgressData::validateData(why)) problems.push_back(why);
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";
