@@ -3,6 +3,13 @@
 // training; the gold shop through the purchase client; the daily gift's 24
 // hours; the awards' pages and progress; the help book's locks.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "combat/Tower.h"
 #include "core/Button.h"
@@ -437,7 +444,7 @@ TEST_F(Progress, HelpBookUnlocksByProgressAndOpensOnTheLastUnlocked) {
     EXPECT_EQ(left_, (std::vector<std::string>{"LEVELS_MENU<HelpMenu"}));
 }
 
-TEST(ProgressData, EveryHelpEntryHasALineAndBadFilesAreRefused) {
+TEST_F(Progress, EveryHelpEntryHasALineAndBadTextFilesAreRefused) {
     std::string err;
     EXPECT_TRUE(ProgressData::validateData(err)) << err;
     for (int page = 1; page <= HelpMenu::kPages; ++page)
@@ -446,6 +453,56 @@ TEST(ProgressData, EveryHelpEntryHasALineAndBadFilesAreRefused) {
     EXPECT_NE(err.find("heroes"), std::string::npos) << err;
     EXPECT_NE(err.find("help.x"), std::string::npos) << err;
     EXPECT_FALSE(ProgressData::helpLine(19).empty()) << "a refused file leaves the loaded texts";
+}
+
+}  // namespace
+
+namespace {
+
+// The real program over a slot with progress: every progression screen
+// from the map and back (the shots go to TV_ROAD_SHOTS when it is set).
+TEST(ProgressRoad, EveryScreenFromTheMapAndBack) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("tv_progress_road_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "shots");
+    const char* env = std::getenv("TV_ROAD_SHOTS");
+    const fs::path shots = env && *env ? fs::path(env) : base / "shots";
+    fs::create_directories(shots);
+    const auto run = [&](const char* script, int frames) {
+        const std::string cmd = "cd '" + shots.string() + "' && '" + TV_THORNVALE_EXE + "' --headless --frames " +
+                                std::to_string(frames) + " --input '" + TV_SOURCE_DIR + "/tests/road/" + script +
+                                "' --save-dir '" + (base / "save").string() + "' >'" + (base / "log").string() +
+                                "' 2>&1";
+        return std::system(cmd.c_str());
+    };
+    ASSERT_EQ(run("first_run.txt", 260), 0);
+    const fs::path save = base / "save" / "thornvale.dat";
+    nlohmann::json f;
+    std::ifstream(save) >> f;
+    ASSERT_TRUE(f.is_array() && f[0].is_object()) << f.dump();
+    std::vector<int> levels(29, 6);
+    for (int i = 0; i < 16; ++i) levels[static_cast<size_t>(i)] = 3;
+    levels[16] = 0;
+    f[0]["LevelsArray"] = levels;
+    f[0]["goldPoints"] = 5000;
+    f[0]["skillPoints"] = 10;
+    f[0]["HelpShowerArray"] = {48, 53, 50, 34};
+    f[0]["bonusTimer"] = 0;
+    std::ofstream(save) << f.dump();
+
+    ASSERT_EQ(run("progress_run.txt", 940), 0);
+    for (const char* png : {"prog_map.png", "prog_shop.png", "prog_skills.png", "prog_hero.png", "prog_awards.png",
+                            "prog_help_enemy.png", "prog_map_again.png"})
+        EXPECT_TRUE(fs::exists(shots / png)) << png;
+    std::ifstream(save) >> f;
+    const nlohmann::json& s = f[0];
+    EXPECT_EQ(s["goldPoints"], 4800) << "one draught bought";
+    EXPECT_EQ(s["skillPoints"], 9) << "one skill bought";
+    EXPECT_EQ(s["SkillsBooleanArray"][0], 1);
+    EXPECT_GE(s["shopArray"][0].get<int>(), 1);
+    EXPECT_GT(s["bonusTimer"].get<double>(), 0) << "the gift was taken";
+    fs::remove_all(base);
 }
 
 }  // namespace
