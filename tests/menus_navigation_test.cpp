@@ -36,7 +36,6 @@
 #include "menus/CreditsMenu.h"
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
-#include "menus/PlaceholderMenu.h"
 #include "menus/WinMenu.h"
 #include "menus/SaveSystem.h"
 #include "menus/Screens.h"

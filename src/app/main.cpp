@@ -23,6 +23,7 @@
 #include "core/Config.h"
 #include "core/GameData.h"
 #include "core/DataCheck.h"
+#include "menus/ProgressData.h"
 #include "core/StartUp.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
@@ -253,6 +254,7 @@ int run(int argc, char** argv) {
         // Reads and checks every level file, the parse included.
         for (auto& p : LevelCheck::checkAll()) problems.push_back(std::move(p));
         for (auto& p : HelpShowIcon::validateTexts()) problems.push_back(std::move(p));
+        if (std::string why; !ProgressData::validateData(why)) problems.push_back(why);
         for (const auto& p : problems) std::cerr << "thornvale: " << p << "\n";
         if (!problems.empty()) return 1;
         std::cout << "data ok\n";

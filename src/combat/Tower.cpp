@@ -460,6 +460,8 @@ void Tower::removeManChildrens() {
     mansArray.clear();
 }
 
+double Tower::sellShare() { return 0.75 + 0.05 * skill(8); }
+
 bool Tower::sellTower() {
     if (removed) return true;
     removeManChildrens();
@@ -468,7 +470,7 @@ bool Tower::sellTower() {
     EffectsEngine::createEffect(x, y, "towers/TowerSellEffect");
     const int mode = GameData::get().gameMode;
     const double f = mode >= 1 && mode <= 3 ? GameData::moneyFactor(mode) : 1;
-    GameEngine::addMoney(std::floor(moneySpent * 0.75 / f));
+    GameEngine::addMoney(std::floor(moneySpent * sellShare() / f));
     moneySpent = 0;
     SoundManager::playSound("sndMonet");
     hideTweenMenu();

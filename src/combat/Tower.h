@@ -43,6 +43,9 @@ class Tower : public std::enable_shared_from_this<Tower> {
 public:
     static TowerPtr create();  // `new`
     static bool isNotLocked(int unitType, int level);
+    // The part of the money spent that selling returns (the army skill 8
+    // adds 5 % a level).
+    static double sellShare();
 
     void setParams(int towerType, double px, double py);
     bool isFull() const;

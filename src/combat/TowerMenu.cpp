@@ -317,7 +317,7 @@ void Tower::eventCurrentTypeClickIcon(int gradeIndex, const MenuIconPtr& tapped)
 void Tower::addSellButton() {
     std::weak_ptr<Tower> weak = weak_from_this();
     sellButton = plat::newImage(menuGroup.get(), "images/towers/sellButton.png", 67.84, 47.36);
-    sellValue = plat::newText(menuGroup.get(), std::to_string(static_cast<int>(std::floor(moneySpent * 0.75))), 69.84,
+    sellValue = plat::newText(menuGroup.get(), std::to_string(static_cast<int>(std::floor(moneySpent * sellShare()))), 69.84,
                               70.36, "Maiandra GD", 15);
     moveButton = plat::newImage(menuGroup.get(), "images/towers/moveToIcon.png", -67.84, 42.24);
     sellListener = onTap(sellButton, weak, [](Tower& t) { t.eventSellClick(); });

@@ -10,6 +10,7 @@
 #include "core/SoundManager.h"
 #include "core/SoundMenu.h"
 #include "core/pinchlib.h"
+#include "menus/BonusTimer.h"
 #include "menus/LevelDataMenu.h"
 #include "menus/WorldMapLayout.h"
 #include "platform/Runtime.h"
@@ -140,8 +141,7 @@ void Map::show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::
     buildCounters();
     buildFlags();
 
-    // (The daily gift widget comes here when C > 2: at (-INDENT, 120) in `top`,
-    // kept in GameData's bonusTimer while the map shows it.)
+    if (C > 2) BonusTimer::create(-INDENT(), 120, top);
 
     if (!LoadSave::save()) plat::log("LevelsMenu: the slot could not be saved");
     sound = SoundMenu::create(80 - INDENT(), 40, top);
@@ -421,6 +421,7 @@ void Map::leave(const std::string& command) {
 void Map::remove() {
     pending.cancelAll();
     LevelDataMenu::remove();
+    BonusTimer::remove();
     for (auto& [id, b] : buttons)
         if (b) b->removeSelf();
     for (auto& f : flags) {

@@ -5,9 +5,8 @@
 #include "core/GameData.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
-#include "menus/PlaceholderMenu.h"
+#include "menus/HelpMenu.h"
 #include "menus/Screen.h"
-#include "menus/Screens.h"
 
 namespace PauseMenu {
 
@@ -22,8 +21,8 @@ struct Panel {
     std::shared_ptr<plat::Rect> dim;
     ButtonPtr cont, restart, guide, quit;
     SoundMenuPtr sound;
-    // The help book, until it has a screen of its own.
-    std::shared_ptr<PlaceholderMenu> help;
+    // The help book while it is open over the panel.
+    bool help = false;
 
     void show(const plat::GroupPtr& parent) {
         group = plat::newGroup(parent.get());
@@ -50,14 +49,13 @@ struct Panel {
         answer.drop();
     }
     void closeHelp() {
-        if (help) help->remove();
-        help.reset();
+        if (help) HelpMenu::module().remove();
+        help = false;
     }
     void openHelp() {
-        help = Screens::makePlaceholder(Screens::kHelpMenu);
-        if (!help) return;
+        help = true;
         // Whatever screen the book asks for, it only closes here.
-        help->showMenu(panel, [](const std::string&, const std::string&) {
+        HelpMenu::module().showMenu(group, [](const std::string&, const std::string&) {
             if (auto p = Screen::Slot<Panel>::current()) p->closeHelp();
         }, {});
     }

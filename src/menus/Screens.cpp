@@ -6,7 +6,12 @@
 #include "core/GameData.h"
 #include "menus/ComixMenu.h"
 #include "menus/CreditsMenu.h"
-#include "menus/PlaceholderMenu.h"
+#include "menus/AwardsMenu.h"
+#include "menus/BuyGoldMenu.h"
+#include "menus/GradeMenu.h"
+#include "menus/HelpMenu.h"
+#include "menus/HeroRoom.h"
+#include "menus/ShopMenu.h"
 #include "menus/LevelsMenu.h"
 #include "menus/LoseMenu.h"
 #include "menus/PauseMenu.h"
@@ -16,53 +21,6 @@
 #include "platform/Runtime.h"
 
 namespace Screens {
-
-namespace GC = GameConstants;
-using Exit = PlaceholderMenu::Exit;
-
-namespace {
-
-using ShowFn = std::function<void(const MenuManager::ScreenExtra&)>;
-using InfoFn = std::function<std::string(const MenuManager::ScreenExtra&)>;
-
-std::shared_ptr<PlaceholderMenu> mk(const std::string& name, const char* ownId, const char* what,
-                                    std::vector<Exit> exits, ShowFn onShow = {}, InfoFn info = {}) {
-    return std::make_shared<PlaceholderMenu>(name, ownId, what, std::move(exits), std::move(onShow),
-                                             std::move(info));
-}
-
-}  // namespace
-
-const std::vector<std::string>& placeholderModules() {
-    static const std::vector<std::string> names = {kHeroRoom,   kGradeMenu, kShopMenu,
-                                                   kBuyGoldMenu, kAwardsMenu, kHelpMenu};
-    return names;
-}
-
-std::shared_ptr<PlaceholderMenu> makePlaceholder(const std::string& name) {
-    const Exit toMap{"Done", GC::LEVELS_MENU, false, {}};
-    if (name == kHeroRoom) return mk(name, GC::HERO_ROOM, "hero room", std::vector<Exit>{toMap});
-    if (name == kGradeMenu) {
-        return mk(
-            name, GC::SKILLS_MENU, "skill tree",
-            std::vector<Exit>{toMap, {"More crystals", GC::SHOP_MENU, true, {}}}, nullptr,
-            [](const MenuManager::ScreenExtra&) { return "crystals " + std::to_string(GameData::get().skillPoints); });
-    }
-    if (name == kShopMenu) {
-        return mk(
-            name, GC::SHOP_MENU, "item shop", std::vector<Exit>{toMap, {"More gold", GC::BUY_GOLD_MENU, false, {}}},
-            nullptr, [](const MenuManager::ScreenExtra&) { return "gold " + std::to_string(GameData::get().goldPoints); });
-    }
-    if (name == kBuyGoldMenu)
-        return mk(name, GC::BUY_GOLD_MENU, "gold shop",
-                                                 std::vector<Exit>{{"Done", GC::SHOP_MENU, false, {}}});
-    if (name == kAwardsMenu)
-        return mk(name, GC::AWARDS_MENU, "awards", std::vector<Exit>{toMap});
-    if (name == kHelpMenu)
-        return mk(name, GC::HELP_MENU, "help book",
-                                                 std::vector<Exit>{{"Back", GC::LEVELS_MENU, false, {}}});
-    return nullptr;
-}
 
 void installPanels() {
     PanelHooks::Panels p;
@@ -88,8 +46,13 @@ std::map<std::string, MenuManager::ScreenModule> defaultModules() {
     m[kComixMenu] = ComixMenu::module();
     m[kGameEngine] = GameEngine::module();
     m[kLevelsMenu] = LevelsMenu::module();
+    m[kHeroRoom] = HeroRoom::module();
+    m[kGradeMenu] = GradeMenu::module();
+    m[kShopMenu] = ShopMenu::module();
+    m[kBuyGoldMenu] = BuyGoldMenu::module();
+    m[kAwardsMenu] = AwardsMenu::module();
+    m[kHelpMenu] = HelpMenu::module();
     installPanels();
-    for (const auto& name : placeholderModules()) m[name] = makePlaceholder(name)->module();
     return m;
 }
 
