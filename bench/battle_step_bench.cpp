@@ -93,13 +93,15 @@ private:
     size_t next_ = 0;
 };
 
-void BM_GameStep(benchmark::State& state) {
+// Level 1 started headless with the crowd's size topped up and 50 steps of
+// fighting behind it; false (and the bench skipped) when it can't start.
+bool startCrowdedBattle(benchmark::State& state, Crowd& crowd) {
     plat::RunConfig rc;
     rc.headless = true;
     std::string err;
     if (!plat::init(rc, err)) {
         state.SkipWithError(err.c_str());
-        return;
+        return false;
     }
     plat::setAssetRoot(TV_ASSET_DIR);
     Config::setSeed(42);
@@ -109,13 +111,24 @@ void BM_GameStep(benchmark::State& state) {
     if (!GameEngine::active() || !LevelData::get(1)) {
         state.SkipWithError("level 1 did not start");
         plat::shutdown();
-        return;
+        return false;
     }
     GameEngine::current().generationPause = true;  // the crowd is ours alone
-    Crowd crowd(static_cast<size_t>(state.range(0)));
     crowd.topUp();
     for (int i = 0; i < 50; ++i) GameEngine::doGameStep();  // into the fight
+    return true;
+}
 
+void endBattle() {
+    GameEngine::remove();
+    GameTimersManager::reset();
+    EffectsEngine::reset();
+    plat::shutdown();
+}
+
+void BM_GameStep(benchmark::State& state) {
+    Crowd crowd(static_cast<size_t>(state.range(0)));
+    if (!startCrowdedBattle(state, crowd)) return;
     long steps = 0;
     double units = 0, shots = 0;
     for (auto _ : state) {
@@ -131,13 +144,40 @@ void BM_GameStep(benchmark::State& state) {
     }
     state.counters["units"] = units / static_cast<double>(std::max(1L, steps));
     state.counters["shots"] = shots / static_cast<double>(std::max(1L, steps));
-    GameEngine::remove();
-    GameTimersManager::reset();
-    EffectsEngine::reset();
-    plat::shutdown();
+    endBattle();
+}
+
+// One display frame at fast-forward: the runtime's frame (timers, the
+// battle's three steps, transitions, display-clock sprites) and the software
+// draw of the whole battle into the 1024 by 768 surface a screenshot uses.
+void BM_FastForwardFrame(benchmark::State& state) {
+    Crowd crowd(static_cast<size_t>(state.range(0)));
+    if (!startCrowdedBattle(state, crowd)) return;
+    GameEngine::setSpeed(3);
+    if (!plat::drawOffscreen()) {
+        state.SkipWithError("no software renderer");
+        endBattle();
+        return;
+    }
+    long frames = 0;
+    double units = 0;
+    for (auto _ : state) {
+        if (frames % 8 == 0) {
+            state.PauseTiming();
+            crowd.topUp();
+            state.ResumeTiming();
+        }
+        plat::runFrames(1);
+        plat::drawOffscreen();
+        ++frames;
+        units += static_cast<double>(GameEngine::current().manArray.size());
+    }
+    state.counters["units"] = units / static_cast<double>(std::max(1L, frames));
+    endBattle();
 }
 
 }  // namespace
 
 BENCHMARK(BM_GameStep)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastForwardFrame)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "battle/ReferencePolicy.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
+#include "core/GameConstants.h"
 #include "core/GameData.h"
+#include "core/MenuManager.h"
 #include "core/DataCheck.h"
 #include "menus/ProgressData.h"
 #include "core/StartUp.h"
@@ -35,6 +38,7 @@ constexpr int kUsageError = 2;
 const char* const kUsage =
     "usage: thornvale [--save-dir DIR] [--seed S]\n"
     "       thornvale --headless --frames N [--input FILE] [--screenshot FILE.png] [--seed S] [--save-dir DIR]\n"
+    "                 [--battle LEVEL [--mode 1|2|3]]\n"
     "       thornvale --validate-data\n"
     "       thornvale --simulate LEVEL [--mode 1|2|3] [--strategy none|reference] [--seed S]";
 
@@ -46,6 +50,7 @@ struct Options {
     bool haveSeed = false;
     unsigned long long seed = 0;
     int simulate = 0;  // level, 0 when not simulating
+    int battle = 0;    // headless: the battle shown in place of the start screen
     int mode = 1;
     std::string strategy = "none";
 };
@@ -113,6 +118,12 @@ std::string parseArgs(int argc, char** argv, Options& o) {
             if (!parseUnsigned(v, n) || n < 1 || (n > 29 && (n < 101 || n > 129)))
                 return "--simulate wants a level 1..29 or a survival id 101..129, got '" + v + "'";
             o.simulate = static_cast<int>(n);
+        } else if (a == "--battle") {
+            if (!(err = value(i, a, v)).empty()) return err;
+            unsigned long long n = 0;
+            if (!parseUnsigned(v, n) || n < 1 || (n > 29 && (n < 101 || n > 129)))
+                return "--battle wants a level 1..29 or a survival id 101..129, got '" + v + "'";
+            o.battle = static_cast<int>(n);
         } else if (a == "--mode") {
             if (!(err = value(i, a, v)).empty()) return err;
             if (v != "1" && v != "2" && v != "3") return "--mode wants 1, 2 or 3, got '" + v + "'";
@@ -131,7 +142,9 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         return "--validate-data takes no other flags";
     if (o.simulate && (o.headless || o.validate || o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
         return "--simulate takes only --mode, --strategy, --seed and --save-dir";
-    if (!o.simulate && (o.mode != 1 || o.strategy != "none")) return "--mode and --strategy need --simulate";
+    if (o.battle && !o.headless) return "--battle needs --headless";
+    if (!o.simulate && o.strategy != "none") return "--strategy needs --simulate";
+    if (!o.simulate && !o.battle && o.mode != 1) return "--mode needs --simulate or --battle";
     if (o.simulate && o.haveSeed && o.seed == 0) return "--simulate wants a seed from 1 (0 would mean the clock)";
     if (o.headless && o.frames < 0) return "--headless needs --frames N";
     if (!o.headless && (o.frames >= 0 || !o.input.empty() || !o.screenshot.empty()))
@@ -294,6 +307,20 @@ int run(int argc, char** argv) {
     if (!plat::init(rc, err)) return fail(err);
     AppScreens::install();
     StartUp::start();
+    if (o.battle) {
+        // Once the start screen stands, the battle replaces it as the level
+        // card's start button would: scripted input then plays that battle.
+        const int level = o.battle, mode = o.mode;
+        auto id = std::make_shared<int>(0);
+        *id = plat::addFrameListener([id, level, mode] {
+            const std::string shown = MenuManager::currentScreen();
+            if (shown.empty() || MenuManager::changing()) return;
+            plat::removeFrameListener(*id);
+            GameData::get().CurrentLevel = level;
+            GameData::get().gameMode = mode;
+            MenuManager::eventBackLevels(GameConstants::GAME_GAME, shown);
+        });
+    }
     return plat::run();
 }
 

@@ -10,6 +10,7 @@
 #include "Internal.h"
 #include "Runtime.h"
 #include "StepClock.h"
+#include "Storage.h"
 
 namespace plat {
 
@@ -668,12 +669,41 @@ SpritePtr newSprite(Group* parent, const std::shared_ptr<ImageSheet>& sheet, std
     return place(parent, s, 0, 0);
 }
 
+namespace {
+
+// A PNG's size from its header: a headless battle asks the size of every
+// sheet it creates and draws none of them, so decoding each picture for two
+// numbers was most of its start.
+std::optional<Point> pngHeaderSize(const std::string& rel) {
+    auto full = assetPath(rel);
+    if (!full) return std::nullopt;
+    auto head = storage::readFileHead(*full, 24);
+    const std::string& d = head.data;
+    static const char kSig[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    if (head.status != storage::ReadStatus::Ok || d.size() < 24 || d.compare(0, 16, kSig, 16) != 0)
+        return std::nullopt;
+    auto be32 = [&d](size_t at) {
+        unsigned long v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(d[at + i]);
+        return v;
+    };
+    const unsigned long w = be32(16), h = be32(20);
+    // Beyond what the decoder takes: let it say what is wrong.
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return std::nullopt;
+    return Point{static_cast<double>(w), static_cast<double>(h)};
+}
+
+}  // namespace
+
 std::optional<Point> imageSize(const std::string& path) {
     auto& cache = ds().sizes;
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
-    std::optional<Point> r;
-    if (auto s = detail::cachedSurface(path)) r = Point{static_cast<double>(s->w), static_cast<double>(s->h)};
+    std::optional<Point> r = pngHeaderSize(path);
+    // Not a PNG header we read: the picture cache decodes it (and logs why
+    // it can't).
+    if (!r)
+        if (auto s = detail::cachedSurface(path)) r = Point{static_cast<double>(s->w), static_cast<double>(s->h)};
     cache[path] = r;
     return r;
 }

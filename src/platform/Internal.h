@@ -67,6 +67,7 @@ void renderTree(SDL_Renderer* r);
 void dropTextures(SDL_Renderer* r);
 // Renders the tree into a software surface and writes it as PNG.
 bool renderToPng(const std::string& path);
+bool renderOffscreen();
 
 // ---- runtime (Runtime.cpp) ----
 // One transition, on the display clock or on a step clock. The runtime

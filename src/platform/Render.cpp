@@ -51,6 +51,29 @@ SDL_Color toSdl(const Color& c, double alpha) {
 void quad(SDL_Renderer* r, const Affine2D& m, double x0, double y0, double x1, double y1, SDL_Color col,
           SDL_Texture* tex = nullptr, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
     if (col.a == 0) return;
+    if (m.b == 0 && m.c == 0) {
+        // Unrotated: the renderer's copy and fill are blits, several times
+        // faster than its triangle path, which the software renderer of
+        // the headless backend walks pixel by pixel.
+        const Point p0 = m.apply(x0, y0), p1 = m.apply(x1, y1);
+        const SDL_FRect dst{static_cast<float>(std::min(p0.x, p1.x)), static_cast<float>(std::min(p0.y, p1.y)),
+                            static_cast<float>(std::abs(p1.x - p0.x)), static_cast<float>(std::abs(p1.y - p0.y))};
+        if (!tex) {
+            SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(r, &dst);
+            return;
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                           static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        const int flip = ((p1.x < p0.x) ? SDL_FLIP_HORIZONTAL : 0) | ((p1.y < p0.y) ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0) SDL_RenderCopyF(r, tex, &src, &dst);
+        else SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
     Point p[4] = {m.apply(x0, y0), m.apply(x1, y0), m.apply(x1, y1), m.apply(x0, y1)};
     float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     SDL_Vertex v[4];
@@ -60,6 +83,10 @@ void quad(SDL_Renderer* r, const Affine2D& m, double x0, double y0, double x1, d
         v[i].tex_coord = SDL_FPoint{us[i], vs[i]};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
 }
 
@@ -187,8 +214,8 @@ void drawObject(SDL_Renderer* r, const ObjectPtr& o, const Affine2D& parentM, do
         clip.rect = out;
     }
     if (o->isGroup()) {
-        auto kids = static_cast<Group&>(*o).children();
-        for (auto& k : kids) drawObject(r, k, m, alpha, clip);
+        // Drawing changes no tree, so the children are walked in place.
+        for (const auto& k : static_cast<const Group&>(*o).children()) drawObject(r, k, m, alpha, clip);
         return;
     }
     setClip(r, clip);
@@ -306,10 +333,10 @@ void renderTree(SDL_Renderer* r) {
     dropUnusedText();
 }
 
-bool renderToPng(const std::string& path) {
+bool renderOffscreen() {
     auto& s = rs();
     if (!s.shotRenderer) {
-        s.shotSurface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGBA32);
+        s.shotSurface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
         if (s.shotSurface) s.shotRenderer = SDL_CreateSoftwareRenderer(s.shotSurface);
         if (!s.shotRenderer) {
             plat::log(std::string("screenshot: no software renderer: ") + SDL_GetError());
@@ -319,6 +346,12 @@ bool renderToPng(const std::string& path) {
     }
     renderTree(s.shotRenderer);
     SDL_RenderFlush(s.shotRenderer);
+    return true;
+}
+
+bool renderToPng(const std::string& path) {
+    if (!renderOffscreen()) return false;
+    auto& s = rs();
     ensureImg();
     if (IMG_SavePNG(s.shotSurface, path.c_str()) != 0) {
         plat::log("screenshot: can't write " + path + ": " + IMG_GetError());

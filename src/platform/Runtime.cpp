@@ -646,6 +646,7 @@ void shutdown() {
 bool isHeadless() { return rt().headless; }
 
 bool screenshot(const std::string& path) { return detail::renderToPng(path); }
+bool drawOffscreen() { return detail::renderOffscreen(); }
 
 namespace detail {
 

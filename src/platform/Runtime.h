@@ -141,6 +141,9 @@ bool isHeadless();
 
 // Writes the current logical screen to a PNG; false with a log line on error.
 bool screenshot(const std::string& path);
+// Draws the current logical screen into the screenshot's 1024 by 768
+// software surface without writing it anywhere: the frame benchmark.
+bool drawOffscreen();
 
 // ---- assets and log ----------------------------------------------------
 // Root of images/, sounds/ and data/. Paths handed to the platform are
