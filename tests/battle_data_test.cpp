@@ -30,7 +30,7 @@ TEST(LevelFiles, ErrorsNameTheFieldAndWhatIsWrong) {
         {"\"startMoney\": 200", "\"startMoney\": \"lots\"", "startMoney: expected a whole number"},
         {"{\"x\": 200, \"y\": 250}", "{\"x\": 200}", "MPoints[0]: needs x and y"},
         {"[[[10, 2]], [[11, 1]]]", "[[[10, 2]], [[11, 1]], [[11, 1]]]", "waves[0]: has more lines"},
-        {"[[11, 3]]", "[[11, -3]]", "waves[3][0][0][1]: must be from 0"},
+        {"[[11, 3]]", "[[11, -3]]", "waves[3][0][0][1]: expected a whole number 0..1000, got -3"},
         {"{\"x\": 800, \"y\": 150}", "{\"x\": 50, \"y\": 150}", "roads[0].points: too short"},
         {"\"level\": 2", "\"level\": 2, \"TreeSprite\": 5", "TreeSprite: expected a sheet name"},
     };

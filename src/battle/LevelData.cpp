@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "core/DataReader.h"
 #include "core/GameData.h"
 #include "core/Utils.h"
@@ -14,8 +12,6 @@
 namespace LevelData {
 
 namespace {
-
-using nlohmann::json;
 
 struct Cache {
     std::map<int, std::unique_ptr<LevelFile>> files;
@@ -26,72 +22,48 @@ Cache& cache() {
     return c;
 }
 
-// Field-path errors: "data/levels/Level3.json: roads[1].points[4].x: expected a number".
-struct Reader {
-    const std::string& label;
-    std::string& err;
-    bool fail(const std::string& path, const std::string& what) {
-        if (err.empty()) err = label + ": " + path + ": " + what;
-        return false;
-    }
-    bool num(const json& j, const std::string& path, double& out, double lo = -1e9, double hi = 1e9) {
-        if (!j.is_number()) return fail(path, "expected a number");
-        out = j.get<double>();
-        if (!std::isfinite(out) || out < lo || out > hi) return fail(path, "out of range");
-        return true;
-    }
-    bool integer(const json& j, const std::string& path, int& out, int lo, int hi) {
-        if (!j.is_number_integer()) return fail(path, "expected a whole number");
-        const long long v = j.get<long long>();
-        if (v < lo || v > hi) return fail(path, "must be from " + std::to_string(lo) + " to " + std::to_string(hi));
-        out = static_cast<int>(v);
-        return true;
-    }
-    bool point(const json& j, const std::string& path, UnitPoint& p) {
-        if (!j.is_object()) return fail(path, "expected {x, y}");
-        if (!j.contains("x") || !j.contains("y")) return fail(path, "needs x and y");
-        return num(j["x"], path + ".x", p.x, -400, 1200) && num(j["y"], path + ".y", p.y, -300, 900);
-    }
-    bool array(const json& j, const std::string& path) {
-        if (!j.is_array()) return fail(path, "expected a list");
-        return true;
-    }
-    double optNum(const json& j, const char* key, const std::string& path, double def, bool& ok) {
-        double v = def;
-        if (j.contains(key)) ok = ok && num(j[key], path + "." + key, v, -100, 100);
-        return v;
-    }
-};
+using Value = DataReader::Value;
 
-bool parseTable(Reader& r, const json& doc, LevelFile& f) {
-    const json& waves = doc["waves"];
-    if (!r.array(waves, "waves")) return false;
-    if (waves.empty()) return r.fail("waves", "a level needs at least one wave");
-    const size_t roads = f.roads.size();
-    for (size_t w = 0; w < waves.size(); ++w) {
-        const std::string wp = "waves[" + std::to_string(w) + "]";
-        if (!r.array(waves[w], wp)) return false;
-        if (waves[w].size() > roads) return r.fail(wp, "has more lines than the level has roads");
+// A design-grid point {x, y}: both members are required.
+UnitPoint point(const Value& v) {
+    if (!v.isObject() || !v.has("x") || !v.has("y")) {
+        v.fail("needs x and y");
+        return {};
+    }
+    return {v.num("x", -400, 1200), v.num("y", -300, 900)};
+}
+
+std::string sheetName(const Value& v) {
+    if (!v.isText() || v.asText().empty()) {
+        v.fail("expected a sheet name");
+        return "";
+    }
+    return v.asText();
+}
+
+void parseTable(DataReader& r, const Value& doc, LevelFile& f) {
+    const Value waves = doc.list("waves");
+    if (r.ok() && waves.size() == 0) waves.fail("a level needs at least one wave");
+    for (size_t w = 0; w < waves.size() && r.ok(); ++w) {
+        const Value lines = waves.at(w).asList();
+        if (lines.size() > f.roads.size()) lines.fail("has more lines than the level has roads");
         Wave wave;
-        for (size_t k = 0; k < waves[w].size(); ++k) {
-            const std::string lp = wp + "[" + std::to_string(k) + "]";
-            if (!r.array(waves[w][k], lp)) return false;
+        for (size_t k = 0; k < lines.size() && r.ok(); ++k) {
+            const Value entries = lines.at(k).asList();
             WaveLine line;
-            for (size_t e = 0; e < waves[w][k].size(); ++e) {
-                const json& en = waves[w][k][e];
-                const std::string ep = lp + "[" + std::to_string(e) + "]";
-                if (!en.is_array() || en.size() != 2) return r.fail(ep, "expected [unit type, count]");
-                WaveEntry we;
-                if (!r.integer(en[0], ep + "[0]", we.type, 0, 1000) || !r.integer(en[1], ep + "[1]", we.count, 0, 1000))
-                    return false;
-                line.push_back(we);
+            for (size_t e = 0; e < entries.size() && r.ok(); ++e) {
+                const Value en = entries.at(e);
+                if (!en.isList() || en.size() != 2) {
+                    en.fail("expected [unit type, count]");
+                    break;
+                }
+                line.push_back({en.at(0).asInt(0, 1000), en.at(1).asInt(0, 1000)});
             }
             if (line.empty()) line.push_back({0, 0});
             wave.push_back(std::move(line));
         }
         f.waves.push_back(std::move(wave));
     }
-    return true;
 }
 
 }  // namespace
@@ -138,88 +110,62 @@ UnitPath resample(const UnitPath& poly, double spacing) {
 
 bool parse(const std::string& text, const std::string& label, LevelFile& out, std::string& err) {
     err.clear();
-    std::string why;
-    auto doc = DataReader::parse(text, why);
-    Reader r{label, err};
-    if (!doc) return r.fail("(file)", why);
-    if (!doc->is_object()) return r.fail("(file)", "expected an object");
-    const json& d = *doc;
+    // The first problem stops the reading: a level half read is no level.
+    DataReader r = DataReader::fromText(label, text, DataReader::Mode::FailFast);
+    const Value d = r.root().asObject();
     LevelFile f;
-    for (const char* key : {"level", "startMoney", "monstersTotal", "MPoints", "TreeArray", "roads", "waves"})
-        if (!d.contains(key)) return r.fail(key, "missing");
-    if (!r.integer(d["level"], "level", f.level, 1, GameData::kLevels)) return false;
-    if (!r.integer(d["startMoney"], "startMoney", f.startMoney, 0, 100000)) return false;
-    if (!r.integer(d["monstersTotal"], "monstersTotal", f.monstersTotal, 1, 1000)) return false;
-    if (d.contains("pointSpacing") && !r.num(d["pointSpacing"], "pointSpacing", f.pointSpacing, 0.25, 20)) return false;
+    f.level = d.integer("level", 1, GameData::kLevels);
+    f.startMoney = d.integer("startMoney", 0, 100000);
+    f.monstersTotal = d.integer("monstersTotal", 1, 1000);
+    f.pointSpacing = d.numOr("pointSpacing", f.pointSpacing, 0.25, 20);
 
-    if (!r.array(d["MPoints"], "MPoints")) return false;
-    for (size_t i = 0; i < d["MPoints"].size(); ++i) {
-        UnitPoint p;
-        if (!r.point(d["MPoints"][i], "MPoints[" + std::to_string(i) + "]", p)) return false;
-        f.MPoints.push_back(p);
-    }
-    if (!r.array(d["TreeArray"], "TreeArray")) return false;
-    for (size_t i = 0; i < d["TreeArray"].size(); ++i) {
-        const json& t = d["TreeArray"][i];
-        const std::string p = "TreeArray[" + std::to_string(i) + "]";
+    const Value posts = d.list("MPoints");
+    for (size_t i = 0; i < posts.size() && r.ok(); ++i) f.MPoints.push_back(point(posts.at(i)));
+    const Value trees = d.list("TreeArray");
+    for (size_t i = 0; i < trees.size() && r.ok(); ++i) {
+        const Value t = trees.at(i);
         LevelTree tree;
-        UnitPoint at;
-        if (!r.point(t, p, at)) return false;
+        const UnitPoint at = point(t);
         tree.x = at.x;
         tree.y = at.y;
-        if (t.contains("frame") && !r.integer(t["frame"], p + ".frame", tree.frame, 1, 10000)) return false;
-        bool ok = true;
-        tree.xScale = r.optNum(t, "xScale", p, 1, ok);
-        tree.yScale = r.optNum(t, "yScale", p, 1, ok);
-        if (!ok) return false;
+        tree.frame = t.integerOr("frame", tree.frame, 1, 10000);
+        tree.xScale = t.numOr("xScale", 1, -100, 100);
+        tree.yScale = t.numOr("yScale", 1, -100, 100);
         f.TreeArray.push_back(tree);
     }
-    if (d.contains("TreeSprite")) {
-        if (!d["TreeSprite"].is_string() || d["TreeSprite"].get<std::string>().empty())
-            return r.fail("TreeSprite", "expected a sheet name");
-        f.TreeSprite = d["TreeSprite"].get<std::string>();
-    }
-    if (d.contains("AnimationsArray")) {
-        if (!r.array(d["AnimationsArray"], "AnimationsArray")) return false;
-        for (size_t i = 0; i < d["AnimationsArray"].size(); ++i) {
-            const json& a = d["AnimationsArray"][i];
-            const std::string p = "AnimationsArray[" + std::to_string(i) + "]";
+    if (d.has("TreeSprite")) f.TreeSprite = sheetName(d.get("TreeSprite"));
+    if (d.has("AnimationsArray")) {
+        const Value anims = d.list("AnimationsArray");
+        for (size_t i = 0; i < anims.size() && r.ok(); ++i) {
+            const Value a = anims.at(i);
             LevelAnimation an;
-            UnitPoint at;
-            if (!r.point(a, p, at)) return false;
+            const UnitPoint at = point(a);
             an.x = at.x;
             an.y = at.y;
-            if (!a.contains("name") || !a["name"].is_string() || a["name"].get<std::string>().empty())
-                return r.fail(p + ".name", "expected a sheet name");
-            an.name = a["name"].get<std::string>();
-            bool ok = true;
-            an.xScale = r.optNum(a, "xScale", p, 1, ok);
-            an.yScale = r.optNum(a, "yScale", p, 1, ok);
-            if (!ok) return false;
+            an.name = sheetName(a.get("name"));
+            an.xScale = a.numOr("xScale", 1, -100, 100);
+            an.yScale = a.numOr("yScale", 1, -100, 100);
             f.AnimationsArray.push_back(an);
         }
     }
-    if (!r.array(d["roads"], "roads")) return false;
-    if (d["roads"].empty()) return r.fail("roads", "a level needs at least one road");
-    for (size_t k = 0; k < d["roads"].size(); ++k) {
-        const std::string rp = "roads[" + std::to_string(k) + "]";
-        const json& road = d["roads"][k];
-        if (!road.is_object() || !road.contains("points")) return r.fail(rp, "expected {points}");
-        if (!r.array(road["points"], rp + ".points")) return false;
+    const Value roads = d.list("roads");
+    if (r.ok() && roads.size() == 0) roads.fail("a level needs at least one road");
+    for (size_t k = 0; k < roads.size() && r.ok(); ++k) {
+        const Value pts = roads.at(k).asObject().list("points");
         UnitPath ctl;
-        for (size_t i = 0; i < road["points"].size(); ++i) {
-            UnitPoint p;
-            if (!r.point(road["points"][i], rp + ".points[" + std::to_string(i) + "]", p)) return false;
-            ctl.push_back(p);
-        }
-        UnitPath pts = resample(ctl, f.pointSpacing);
-        if (static_cast<int>(pts.size()) < kMinRoadPoints)
-            return r.fail(rp + ".points", "too short: " + std::to_string(pts.size()) + " road points, at least " +
-                                              std::to_string(kMinRoadPoints) + " needed");
+        for (size_t i = 0; i < pts.size() && r.ok(); ++i) ctl.push_back(point(pts.at(i)));
+        UnitPath sampled = resample(ctl, f.pointSpacing);
+        if (r.ok() && static_cast<int>(sampled.size()) < kMinRoadPoints)
+            pts.fail("too short: " + std::to_string(sampled.size()) + " road points, at least " +
+                     std::to_string(kMinRoadPoints) + " needed");
         f.controlRoads.push_back(std::move(ctl));
-        f.roads.push_back(std::move(pts));
+        f.roads.push_back(std::move(sampled));
     }
-    if (!parseTable(r, d, f)) return false;
+    if (r.ok()) parseTable(r, d, f);
+    if (!r.ok()) {
+        err = r.error();
+        return false;
+    }
     out = std::move(f);
     return true;
 }
