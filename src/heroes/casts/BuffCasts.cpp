@@ -5,6 +5,7 @@
 
 #include "battle/Commands.h"
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "core/GameData.h"
 
 using namespace CastKit;
@@ -125,13 +126,13 @@ void TriplShotCast::doShot(const GameUnitPtr& s) {
     if (!t) return;
     const UnitPoint f = firePoint(*s);
     const double angle = std::atan2(s->y - t->y, s->x - t->x) / 3.14 * 180 - 90;
-    GameEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, t, angle, 0, 0, s->armorType, s->team);
+    CastEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, t, angle, 0, 0, s->armorType, s->team);
     if (shotsCount <= 0) return;
     int k = 0;
-    for (const GameUnitPtr& o : GameEngine::getUnits(t->x, t->y, 75, s->team)) {
+    for (const GameUnitPtr& o : CastEngine::getUnits(t->x, t->y, 75, s->team)) {
         if (o == t) continue;
         if (k++ >= shotsCount) break;
-        GameEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, o, angle, 0, 0, s->armorType, s->team);
+        CastEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, o, angle, 0, 0, s->armorType, s->team);
     }
 }
 
@@ -177,7 +178,7 @@ void ElementalRoundCast::execute() {
                                         18.0 * i, false, true)
                 .execute();
         });
-    auto victims = GameEngine::getUnits(x, y, 200, h->team);
+    auto victims = CastEngine::getUnits(x, y, 200, h->team);
     const int n = static_cast<int>(victims.size());
     if (n == 0) return end();
     const double amount = 50.0 * power_;
@@ -217,7 +218,7 @@ void ElementalFreezeCast::execute() {
     for (int k = 1; k <= 10; ++k)
         after(3 * k, [this, k] {
             if (GameUnitPtr m = hero_.lock()) lx_ = m->x, ly_ = m->y;
-            GameEngine::setStun(lx_, ly_, 1000.0 / (11 - k), 150 * power_, true, 2, team_);
+            CastEngine::setStun(lx_, ly_, 1000.0 / (11 - k), 150 * power_, true, 2, team_);
             if (k != 10) return;
             GameEngine::current().generationPause = true;
             after(150 * power_, [this] {

@@ -1,0 +1,273 @@
+// Every active magic of the eight heroes and the two allied ones, cast on
+// level 1 through the magic panel as a player's taps would: the portrait
+// selects the hero, the icon is tapped (and armed for an aimed magic), the
+// battlefield tap aims it, the mana is paid, the cooldown starts, and on the
+// hit frame the magic reaches the battle with the numbers of its level. The
+// battle's area effects, queries and projectiles are heard on their way in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "battle/HeroService.h"
+#include "battle_fixture.h"
+#include "combat/FireBall.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroMagicMenu.h"
+#include "heroes/HeroManager.h"
+#include "heroes/HeroesInstall.h"
+#include "heroes/HeroWorld.h"
+#include "heroes/MagicTables.h"
+#include "heroes/casts/BuffCasts.h"
+#include "heroes/casts/CastEngine.h"
+#include "core/multitouch.h"
+
+namespace tv_test {
+namespace {
+
+constexpr double S = GameData::SCALE_CONST;
+constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
+
+// Cooldown (seconds) and mana by level, as the game's balance sets them.
+struct Cost {
+    int magic;
+    int cool[4], mana[4];
+};
+const std::vector<Cost> kCosts = {
+    {1, {50, 40, 30, 20}, {30, 40, 50, 60}},      {2, {60, 50, 40, 30}, {30, 40, 50, 60}},
+    {3, {50, 40, 30, 10}, {20, 20, 20, 20}},      {4, {120, 120, 0, 0}, {100, 100, 0, 0}},
+    {6, {80, 70, 60, 50}, {40, 50, 60, 70}},      {7, {100, 90, 80, 70}, {50, 60, 70, 80}},
+    {8, {50, 40, 30, 20}, {30, 30, 25, 20}},      {9, {120, 120, 5, 5}, {120, 120, 10, 10}},
+    {11, {140, 140, 140, 140}, {80, 75, 70, 65}}, {12, {110, 100, 90, 80}, {90, 85, 80, 75}},
+    {13, {60, 50, 40, 30}, {30, 30, 25, 20}},     {14, {120, 120, 5, 5}, {80, 80, 10, 10}},
+    {16, {90, 80, 60, 50}, {40, 45, 50, 50}},     {17, {90, 80, 60, 50}, {40, 45, 50, 50}},
+    {18, {60, 50, 40, 30}, {20, 20, 20, 20}},     {21, {100, 95, 90, 85}, {80, 75, 70, 65}},
+    {22, {80, 60, 50, 40}, {70, 60, 50, 40}},     {23, {50, 50, 50, 50}, {60, 50, 40, 30}},
+    {24, {70, 60, 0, 0}, {70, 50, 10, 10}},       {26, {80, 70, 60, 50}, {180, 190, 200, 210}},
+    {27, {70, 60, 50, 40}, {160, 160, 160, 160}}, {28, {90, 85, 80, 75}, {180, 170, 160, 150}},
+    {29, {120, 100, 0, 0}, {240, 200, 0, 0}},     {31, {80, 70, 60, 50}, {80, 70, 60, 50}},
+    {32, {140, 130, 120, 110}, {50, 60, 70, 80}}, {33, {70, 65, 60, 50}, {80, 70, 60, 50}},
+    {34, {150, 150, 0, 0}, {150, 150, 10, 10}},   {36, {90, 80, 70, 60}, {60, 50, 40, 30}},
+    {37, {60, 50, 40, 30}, {20, 20, 20, 20}},     {39, {100, 100, 5, 5}, {100, 70, 10, 10}},
+    {41, {120, 120, 120, 120}, {70, 60, 50, 40}}, {42, {60, 60, 60, 60}, {40, 40, 40, 40}},
+    {43, {120, 120, 120, 120}, {70, 60, 50, 40}}, {46, {80, 70, 60, 50}, {60, 50, 40, 30}},
+    {47, {80, 70, 60, 50}, {60, 50, 40, 30}},     {48, {80, 70, 60, 50}, {60, 50, 40, 30}},
+};
+
+// One call the magic must make: its kind and the numbers that matter (NaN:
+// any value).
+struct Want {
+    const char* op;
+    double radius = kAny, amount = kAny, steps = kAny, team = kAny, kind = kAny;
+};
+
+std::vector<Want> wantsOf(int magic, int L) {
+    const double P = TEAM_PLAYER;
+    switch (magic) {
+        case 1: return {{"electric"}, {"multiLight", kAny, 50.0 + 100 * L, 2.0 + 2 * L, P}};
+        case 2: return {{"trap", kAny, double(L), kAny, 0, HeroWorld::TRAP_TYPE_HEEL_WARP}};
+        case 3: return {{"trap", kAny, double(L), kAny, P, HeroWorld::TRAP_TYPE_MINE}};
+        case 4: return {{"getUnits", 65 * S, kAny, kAny, P}};
+        case 6: return {{"skeleton", kAny, kAny, 1800, P, 115}};
+        case 7: return {{"getUnits", 75, kAny, kAny, P}};
+        case 9: return {{"trap", kAny, double(L), kAny, P, HeroWorld::TRAP_TYPE_NIKRO}};
+        case 13: return {{"heelSomeOne", 100, kAny, kAny, P}};
+        case 16: return {{"bigBum", 50, 10.0 * L, kAny, P}, {"setStun", 50, kAny, 150.0 * L, P, 1}};
+        case 17:
+            return {{"bigBum", 15, 5.0 + 20 * L, kAny, P}, {"bigBum", 150, 5.0 + 20 * L, kAny, P}};
+        case 22: return {{"getUnits", 75, kAny, kAny, P, 1}};
+        case 23: return {{"getUnits", 100}};
+        case 24:
+            return {{"createRocket", 75, 20.0 + 20 * L, kAny, P, kAny}};
+        case 26: return {{"fireBallFall", 100, 100.0 * L, 60, P, FireBall::TYPE_GIN_ROCKET}};
+        case 27: return {{"bigBum", 30, kAny, kAny, kAny}, {"setStun", 30, kAny, 150}};
+        case 31: return {{"bigBum", 50, 5.0 + 5 * L, kAny, P}, {"setFire", 50, 5.0 + 2 * L, kAny, P}};
+        case 33: return {{"getUnits", 200, kAny, kAny, P}};
+        case 34: return {{"setStun", 100, kAny, 150.0 * L, P, 2}, {"setStun", 1000, kAny, 150.0 * L, P, 2}};
+        case 39: return {{"getUnits", 500 * S, kAny, kAny, P}};
+        case 41:
+            return {{"getUnits", 75, kAny, kAny, P}, {"fireBallFall", 45, 100, 30, kAny, FireBall::TYPE_MANY_ARROWS}};
+        case 42: return {{"fireBallFall", 45, 700, 30, kAny, FireBall::TYPE_SNIPRE_ARROW}};
+        case 43: return {{"fireBallFall", 75, 100, 30, kAny, FireBall::TYPE_BLOW_ARROW}};
+        case 46: return {{"bigBum", 75, 150.0 + 100 * L, kAny, P}};
+        case 47: return {{"setFear", 100, kAny, 30.0 * (2 + 4 * L), P}};
+        case 48: return {{"setStun", 50, kAny, 300.0 * L, P}};
+        default: return {};
+    }
+}
+
+bool same(double want, double got) { return std::isnan(want) || std::abs(want - got) < 1e-6; }
+
+class HeroesPanelTest : public BattleTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
+        HeroesInstall::install();
+        CastEngine::setListener([this](const CastEngine::Call& c) { calls.push_back(c); });
+    }
+    void TearDown() override {
+        CastEngine::setListener({});
+        BattleTest::TearDown();
+        GameUnit::hooks = {};
+        HeroService::install({});
+    }
+
+    // The hero's five slots trained to level (slot 4 to 2 at most); the
+    // passives stay untrained so that only the cast is heard.
+    static void train(int heroNum, int level) {
+        auto& row = GameData::get().HerosMagicsArray[static_cast<size_t>(heroNum - 1)];
+        for (int slot = 1; slot <= 5; ++slot) {
+            const int magic = GameData::heroTypeMagic(heroNum, slot);
+            row[static_cast<size_t>(slot - 1)] =
+                MagicTables::isActive(magic) ? (slot == 4 ? std::min(level, 2) : level) : 0;
+        }
+    }
+
+    static void tap(const ButtonPtr& b) {
+        ASSERT_TRUE(b && b->skin);
+        b->skin->dispatchTouch({plat::TouchPhase::Began, 0, 0});
+        b->skin->dispatchTouch({plat::TouchPhase::Ended, 0, 0});
+    }
+    static void tapField(double x, double y) {
+        multitouch::topObject()->dispatchTouch({plat::TouchPhase::Began, x, y});
+        multitouch::topObject()->dispatchTouch({plat::TouchPhase::Ended, x, y});
+    }
+
+    std::vector<CastEngine::Call> calls;
+};
+
+TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
+    int cast = 0;
+    for (int heroNum = 1; heroNum <= 10; ++heroNum)
+        for (int slot = 1; slot <= 5; ++slot) {
+            const int magic = GameData::heroTypeMagic(heroNum, slot);
+            if (!MagicTables::isActive(magic)) continue;
+            const auto cost = std::find_if(kCosts.begin(), kCosts.end(), [&](const Cost& c) { return c.magic == magic; });
+            ASSERT_NE(cost, kCosts.end()) << magic;
+            const int top = heroNum > 8 ? 1 : slot == 4 ? 2 : 4;
+            for (int L = 1; L <= top; ++L) {
+                SCOPED_TRACE("hero " + std::to_string(heroNum) + " magic " + std::to_string(magic) + " level " +
+                             std::to_string(L));
+                resetModules();
+                ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
+                HeroesInstall::install();
+                GameData::get().CurrentHero = std::min(heroNum, 8);
+                train(heroNum, L);
+                start(1);
+                ASSERT_EQ(GameData::get().CurrentLevel, 1);
+                // On the road, so the mine may be laid; the allied heroes
+                // come as a level script adds them.
+                const double hx = 420 * S, hy = 330 * S;
+                HeroPtr h = heroNum > 8 ? HeroManager::newHero(1, heroNum, hx, hy) : HeroManager::getFirstHero();
+                ASSERT_TRUE(h && h->man);
+                h->man->x = hx, h->man->y = hy;
+                std::vector<GameUnitPtr> crowd;
+                for (int i = 0; i < 4; ++i) {
+                    auto e = GameEngine::createManInPos(660 + 12 * i, hy, 11, TEAM_ENEMY);
+                    e->isBot = false;
+                    e->hp = e->maxHp = 5000;
+                    crowd.push_back(e);
+                }
+                // Clear of the tower places, whose taps the battle takes first.
+                auto ally = GameEngine::createManInPos(560, 300, 10, TEAM_PLAYER);
+                ally->isBot = false;
+                h->addMana(1e6);
+
+                // The portrait selects the hero and shows its panel.
+                HeroManager::eventIconClick(heroNum > 8 ? 2 : 1);
+                ASSERT_EQ(HeroManager::getSelectedHero(), h);
+                ASSERT_TRUE(h->magicMenu->shown());
+                HeroMagicIconPtr icon;
+                for (const auto& i : h->magicMenu->icons())
+                    if (i->type == magic) icon = i;
+                ASSERT_TRUE(icon);
+                EXPECT_EQ(icon->manaCost, cost->mana[L - 1]);
+                EXPECT_EQ(icon->coolLength(), cost->cool[L - 1] * 30);
+
+                const MagicTables::Aim aim = icon->aim();
+                GameUnitPtr target = aim == MagicTables::Aim::Friend ? ally : crowd[0];
+                const double manaBefore = h->mana;
+                const double targetHp = target->hp;
+                calls.clear();
+                tap(icon->button);
+                if (aim != MagicTables::Aim::Instant) {
+                    EXPECT_TRUE(icon->isButtonActiv());
+                    EXPECT_FALSE(icon->cooling());
+                    const UnitPoint p = aim == MagicTables::Aim::Zone ? UnitPoint{660, hy} : target->heart();
+                    tapField(p.x, p.y);
+                }
+                EXPECT_FALSE(icon->isButtonActiv());
+                EXPECT_TRUE(icon->cooling());
+                EXPECT_DOUBLE_EQ(h->mana, manaBefore - cost->mana[L - 1]);
+                EXPECT_FALSE(HeroManager::getSelectedHero());
+                EXPECT_FALSE(h->magicMenu->shown());
+                bool hidden = false;
+                const int run = magic == 4 ? 400 : magic == 36 || magic == 39 ? 320 : 160;
+                for (int i = 0; i < run; ++i) {
+                    steps(1);
+                    hidden = hidden || h->man->isDead;
+                }
+
+                for (const Want& w : wantsOf(magic, L)) {
+                    const bool heard = std::any_of(calls.begin(), calls.end(), [&](const CastEngine::Call& c) {
+                        return c.op == w.op && same(w.radius, c.radius) && same(w.amount, c.amount) &&
+                               same(w.steps, c.steps) && same(w.team, c.team) && same(w.kind, c.kind);
+                    });
+                    EXPECT_TRUE(heard) << w.op << " r " << w.radius << " amount " << w.amount << " steps " << w.steps;
+                }
+                const auto count = [&](const char* op, int kind) {
+                    return std::count_if(calls.begin(), calls.end(), [&](const CastEngine::Call& c) {
+                        return c.op == op && (kind < 0 || c.kind == kind);
+                    });
+                };
+                const auto followers = [&](int type) {
+                    int n = 0;
+                    for (const auto& u : b().manArray) n += u->team == TEAM_PLAYER && u->type == type && !u->isDead;
+                    return n;
+                };
+                switch (magic) {
+                    case 6:
+                        EXPECT_EQ(count("skeleton", -1), 2 * L);
+                        EXPECT_EQ(count("skeleton", 107), std::max(0, 2 * L - 6));
+                        break;
+                    case 8: EXPECT_TRUE(target->infection.isInfected); break;
+                    case 11: EXPECT_EQ(followers(MagicTables::friendTypeArray[static_cast<size_t>(L - 1)]), 2); break;
+                    case 13:
+                        EXPECT_TRUE(ally->isDead);
+                        EXPECT_EQ(count("heelSomeOne", -1), 1);
+                        if (!calls.empty()) {
+                            EXPECT_DOUBLE_EQ(calls.back().amount, targetHp * L);
+                        }
+                        break;
+                    case 14: EXPECT_EQ(h->man->type, MagicTables::beastTypeArray[static_cast<size_t>(L - 1)]); break;
+                    case 21: EXPECT_EQ(followers(11), 1); break;
+                    case 22: EXPECT_EQ(followers(119), 1); break;
+                    case 23:
+                        EXPECT_TRUE(std::any_of(b().manArray.begin(), b().manArray.end(),
+                                                [](const GameUnitPtr& u) { return u->type == 116 && !u->isDead; }));
+                        break;
+                    case 24: EXPECT_EQ(count("createRocket", -1), 2); break;
+                    case 29: EXPECT_EQ(TriplShotCast::shotsCount, 2 * L + 1); break;
+                    case 34: EXPECT_TRUE(b().generationPause); break;
+                    case 37: EXPECT_TRUE(ally->isDead); [[fallthrough]];
+                    case 26:
+                    case 36:
+                    case 39:
+                        EXPECT_TRUE(hidden);
+                        EXPECT_FALSE(h->man->isDead) << "back on the field";
+                        break;
+                    default: break;
+                }
+                if (magic == 36) {
+                    EXPECT_LT(target->hp, targetHp);
+                }
+                ++cast;
+                GameEngine::remove();
+                EXPECT_TRUE(HeroManager::heroes().empty());
+            }
+        }
+    EXPECT_EQ(cast, 23 * 4 + 7 * 2 + 6);  // slot-4 magics to level 2, the allied ones at 1
+}
+
+}  // namespace
+}  // namespace tv_test
