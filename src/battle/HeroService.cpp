@@ -75,4 +75,10 @@ void addEffect(double x, double y, const std::string& sheet, const plat::GroupPt
     }
 }
 
+// ---- heroes: the item shop over the battle ----------------------------------
+
+void addShopCompanions(const std::vector<int>& shopBefore) {
+    if (table().addShopCompanions) table().addShopCompanions(shopBefore);
+}
+
 }  // namespace HeroService

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "combat/GameUnit.h"
 
@@ -33,6 +34,11 @@ struct Calls {
                        const GameUnitPtr& unit)>
         addEffect;
     std::function<void()> removeEffect;
+    // ---- heroes: the item shop over the battle ----------------------------
+    // After the shop closed (the magic panel's or the shop-offer help page's):
+    // the first hero's live body gets the companions of shop items 4 and 8
+    // that were bought since shopBefore, a copy of shopArray taken at opening.
+    std::function<void(const std::vector<int>& shopBefore)> addShopCompanions;
 };
 
 // Replaces the table; an empty member keeps its "no hero" answer.
@@ -55,5 +61,9 @@ GameUnitPtr secondHeroBody();
 void addEffect(double x, double y, const std::string& sheet, const plat::GroupPtr& parent,
                const GameUnitPtr& unit = nullptr);
 void removeEffect();
+
+// ---- heroes: the item shop over the battle --------------------------------
+// Without heroes installed nobody gets companions.
+void addShopCompanions(const std::vector<int>& shopBefore);
 
 }  // namespace HeroService

@@ -57,6 +57,7 @@ void install() {
     c.addEffect = [](double x, double y, const std::string& sheet, const plat::GroupPtr& parent,
                      const GameUnitPtr& unit) { HeroManager::addEffect(x, y, sheet, parent, unit); };
     c.removeEffect = [] { HeroManager::removeEffect(); };
+    c.addShopCompanions = [](const std::vector<int>& before) { HeroManager::addShopCompanions(before); };
     HeroService::install(std::move(c));
 
     GameUnit::Hooks& k = GameUnit::hooks;

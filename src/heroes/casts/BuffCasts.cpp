@@ -30,18 +30,24 @@ EllectricSnakeCast::EllectricSnakeCast(const GameUnitPtr& hero, const GameUnitPt
 
 void EllectricSnakeCast::setDemage(const GameUnitPtr& u, int k) {
     (void)k;
-    const double attack = u->demageArray.size() > 1 ? u->demageArray[1] : 0;
+    auto& a = u->demageArray;
+    const double attack = a.size() > 1 ? a[1] : 0;
     const double drain = attack < 5 ? std::max(0.0, attack - 1) : 5;
     u->haveDemage(d_, 0);
+    // The unit's attack never drops below 1, so what it loses may be less
+    // than the drain, in either attack: give back what was lost, not more.
+    const double before1 = a.size() > 1 ? a[1] : 0, before2 = a.size() > 2 ? a[2] : 0;
     u->addDemage(-drain);
+    const double took1 = a.size() > 1 ? before1 - a[1] : 0, took2 = a.size() > 2 ? before2 - a[2] : 0;
     u->addEffect(u->hartPoint.x, u->hartPoint.y - 2 * u->radius, "manEffects/hero6/JinSnakeBadAnimation");
     fx(u->x, u->y, kCircle, back(), {}, 0.5, 0.5);
     GameUnitWeak w = u;
-    after(600, [w, drain] {
+    after(600, [w, took1, took2] {
         GameUnitPtr v = w.lock();
         if (!alive(v)) return;
-        // Exactly what was taken comes back.
-        v->addDemage(drain);
+        auto& b = v->demageArray;
+        if (b.size() > 1) b[1] += took1;
+        if (b.size() > 2) b[2] += took2;
         v->removeEffect("manEffects/hero6/JinSnakeBadAnimation");
         fx(v->x, v->y, kCircle, back(), {}, 0.5, 0.5);
     });
