@@ -1,10 +1,14 @@
-// What the magic panel needs of the sheets and the button: the older item
-// buttons drawn from the five-look icon sheet, and frame positions looked
-// up by name in a descriptor.
+// What the magic panel and the hero room need of the sheets, the button and
+// the texts: the older item buttons drawn from the five-look icon sheet,
+// frame positions looked up by name in a descriptor, and magic texts that
+// state the costs the magics really have.
 #include <gtest/gtest.h>
 
 #include "core/Button.h"
 #include "core/EffectsEngine.h"
+#include "core/GameConstants.h"
+#include "core/GameData.h"
+#include "heroes/MagicTables.h"
 #include "core/SheetCatalogue.h"
 #include "core/UnitsLoader.h"
 #include "headless_fixture.h"
@@ -63,6 +67,30 @@ TEST_F(HeroesSheetsTest, FramePositionsByName) {
     ASSERT_TRUE(SheetCatalogue::parseDescriptor("icon", f.data, l, err)) << err;
     EXPECT_EQ(l.getFrameIndex("mcHeroMagicIcon10005"), 5);
     EXPECT_FALSE(l.getFrameIndex("mcHeroMagicIcon10006"));
+}
+
+// The hero room shows entry level + 1 of a magic's texts: what the next
+// training gives, the top level repeated once it is reached.
+TEST_F(HeroesSheetsTest, MagicTextsStateTheCostAndCooldownOfEachLevel) {
+    std::string err;
+    ASSERT_TRUE(GameConstants::loadTextsFile(err)) << err;
+    int rows = 0;
+    for (int heroNum = 1; heroNum <= 8; ++heroNum)
+        for (int slot = 1; slot <= 5; ++slot) {
+            const int magic = GameData::heroTypeMagic(heroNum, slot);
+            EXPECT_FALSE(GameConstants::magicName(magic, 0).empty()) << magic;
+            if (!MagicTables::isActive(magic)) continue;
+            ++rows;
+            const int top = slot == 4 ? 2 : 4;
+            for (int trained = 0; trained <= top; ++trained) {
+                const int L = std::min(trained + 1, top);
+                const std::string want = "Mana: " + std::to_string(MagicTables::manaCost(magic, L)) +
+                                         "   Cooldown: " + std::to_string(MagicTables::coolDown(magic, L)) + " s";
+                EXPECT_EQ(GameConstants::magicSubText(magic, trained), want) << "magic " << magic << " trained " << trained;
+                EXPECT_FALSE(GameConstants::magicDescription(magic, trained).empty());
+            }
+        }
+    EXPECT_EQ(rows, 30);
 }
 
 }  // namespace
