@@ -139,5 +139,25 @@ TEST_F(HeroesMoreTest, BossInfernoMarksAtLeastOneAndNoMoreThanInReach) {
     }
 }
 
+// In beast form hero 3 still casts its first three magics, with the beast's
+// own cast animations and hit frames.
+TEST_F(HeroesMoreTest, TheBeastFormCastsWithItsOwnAnimations) {
+    GameData::get().CurrentHero = 3;
+    GameData::get().HerosMagicsArray[2] = {1, 0, 0, 2, 0};
+    start();
+    HeroPtr h = HeroManager::getFirstHero();
+    h->changeHeroSkin(131, 1800);
+    ASSERT_EQ(h->man->type, 131);
+    h->addMana(1e6);
+    auto icon = h->magicMenu->icons()[0];  // the animals, instant
+    ASSERT_EQ(icon->type, 11);
+    icon->tryToDo(0, 0);
+    ASSERT_TRUE(h->man->guySprite);
+    EXPECT_EQ(h->man->guySprite->sequence(), "move6");
+    EXPECT_EQ(h->man->timeToAttack, 8);
+    steps(10);
+    EXPECT_EQ(companions(h, 71), 2);
+}
+
 }  // namespace
 }  // namespace tv_test
