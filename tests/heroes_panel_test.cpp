@@ -229,6 +229,7 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
                     case 6:
                         EXPECT_EQ(count("skeleton", -1), 2 * L);
                         EXPECT_EQ(count("skeleton", 107), std::max(0, 2 * L - 6));
+                        EXPECT_EQ(followers(115), std::min(2 * L, 6));
                         break;
                     case 8: EXPECT_TRUE(target->infection.isInfected); break;
                     case 11: EXPECT_EQ(followers(MagicTables::friendTypeArray[static_cast<size_t>(L - 1)]), 2); break;
