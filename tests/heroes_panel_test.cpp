@@ -161,6 +161,8 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
                 HeroPtr h = heroNum > 8 ? HeroManager::newHero(1, heroNum, hx, hy) : HeroManager::getFirstHero();
                 ASSERT_TRUE(h && h->man);
                 h->man->x = hx, h->man->y = hy;
+                h->man->pointToStay = {hx, hy};
+                if (h->man->mcGuyContainer) h->man->mcGuyContainer->x = hx, h->man->mcGuyContainer->y = hy;
                 std::vector<GameUnitPtr> crowd;
                 for (int i = 0; i < 4; ++i) {
                     auto e = GameEngine::createManInPos(660 + 12 * i, hy, 11, TEAM_ENEMY);
@@ -202,7 +204,8 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
                 EXPECT_FALSE(HeroManager::getSelectedHero());
                 EXPECT_FALSE(h->magicMenu->shown());
                 bool hidden = false;
-                const int run = magic == 4 ? 400 : magic == 36 || magic == 39 ? 320 : 160;
+                // The storm's last strike may come 20n + 15 steps after the cast.
+                const int run = magic == 4 ? 20 * (30 * L + 10) + 40 : magic == 36 || magic == 39 ? 320 : 160;
                 for (int i = 0; i < run; ++i) {
                     steps(1);
                     hidden = hidden || h->man->isDead;
@@ -225,7 +228,42 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
                     for (const auto& u : b().manArray) n += u->team == TEAM_PLAYER && u->type == type && !u->isDead;
                     return n;
                 };
+                const auto radii = [&](const char* op) {
+                    std::vector<double> r;
+                    for (const auto& c : calls)
+                        if (c.op == op) r.push_back(c.radius);
+                    return r;
+                };
                 switch (magic) {
+                    case 4: EXPECT_EQ(count("getUnits", -1), 4 * (30 * L + 10)); break;
+                    case 16:
+                        EXPECT_EQ(count("bigBum", -1), 15);
+                        EXPECT_EQ(count("setStun", -1), 15);
+                        break;
+                    case 17: {
+                        std::vector<double> want;
+                        for (int i = 1; i <= 10; ++i) want.push_back(15.0 * i);
+                        EXPECT_EQ(radii("bigBum"), want);
+                        break;
+                    }
+                    case 31: {
+                        // Points every 30 of the combat distance to the tap, power bursts each.
+                        const int points = static_cast<int>(std::sqrt(GameEngine::dist2(hx, hy, 660, hy)) / 30);
+                        EXPECT_EQ(count("bigBum", -1), points * L);
+                        EXPECT_EQ(count("setFire", -1), points * L);
+                        break;
+                    }
+                    case 34: {
+                        std::vector<double> want;
+                        for (int k = 1; k <= 10; ++k) want.push_back(1000.0 / (11 - k));
+                        EXPECT_EQ(radii("setStun"), want);
+                        EXPECT_TRUE(b().generationPause);
+                        break;
+                    }
+                    case 48:  // its post moves with it; it may have stepped into a fight since
+                        EXPECT_DOUBLE_EQ(h->man->pointToStay.x, 660);
+                        EXPECT_DOUBLE_EQ(h->man->pointToStay.y, hy);
+                        break;
                     case 6:
                         EXPECT_EQ(count("skeleton", -1), 2 * L);
                         EXPECT_EQ(count("skeleton", 107), std::max(0, 2 * L - 6));
@@ -249,11 +287,13 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
                         break;
                     case 24: EXPECT_EQ(count("createRocket", -1), 2); break;
                     case 29: EXPECT_EQ(TriplShotCast::shotsCount, 2 * L + 1); break;
-                    case 34: EXPECT_TRUE(b().generationPause); break;
                     case 37: EXPECT_TRUE(ally->isDead); [[fallthrough]];
                     case 26:
                     case 36:
                     case 39:
+                        if (magic == 39) {
+                            EXPECT_EQ(count("getUnits", -1), 20 * L);
+                        }
                         EXPECT_TRUE(hidden);
                         EXPECT_FALSE(h->man->isDead) << "back on the field";
                         break;
