@@ -20,7 +20,9 @@
 #include "heroes/MagicTables.h"
 #include "heroes/casts/BuffCasts.h"
 #include "heroes/casts/CastEngine.h"
+#include "battle/TrapEntry.h"
 #include "core/multitouch.h"
+#include "heroes/HeroMagicIcon.h"
 
 namespace tv_test {
 namespace {
@@ -308,6 +310,83 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
             }
         }
     EXPECT_EQ(cast, 23 * 4 + 7 * 2 + 6);  // slot-4 magics to level 2, the allied ones at 1
+}
+
+// What the hero says in its bubble, which is then taken down so that the
+// next refusal can speak.
+std::string takeSaid(const GameUnitPtr& u) {
+    std::string out;
+    if (!u->speechBubble) return out;
+    for (const auto& c : u->speechBubble->children())
+        if (auto t = std::dynamic_pointer_cast<plat::Text>(c)) out = t->text;
+    u->speechBubble->removeSelf();
+    u->speechBubble.reset();
+    return out;
+}
+
+struct FakeMine : TrapEntry {
+    bool doSome() override { return false; }
+    int getType() const override { return HeroWorld::TRAP_TYPE_MINE; }
+    UnitPoint getPoint() const override { return {}; }
+    void clearIt() override {}
+};
+
+TEST_F(HeroesPanelTest, RefusedTapsKeepTheMagicArmedAndSpeak) {
+    GameData::get().HerosMagicsArray[0] = {1, 0, 1, 0, 0};
+    HeroWorld::Calls w;
+    w.createLevelTrap = [](int, const plat::GroupPtr&, double, double, int, int, int) {
+        return std::make_shared<FakeMine>();
+    };
+    HeroWorld::install(w);
+    start(1);
+    HeroPtr h = HeroManager::getFirstHero();
+    const double hx = 420 * S, hy = 330 * S;
+    h->man->x = hx, h->man->y = hy;
+    h->man->pointToStay = {hx, hy};
+    auto boss = GameEngine::createManInPos(200, 500, 133, TEAM_ENEMY);
+    boss->isBot = false;
+    auto ghost = GameEngine::createManInPos(300, 500, 11, TEAM_ENEMY);
+    ghost->isBot = false;
+    ghost->isInvisible = true;
+    h->addMana(1e6);
+    HeroManager::eventIconClick(1);
+    auto bolt = h->magicMenu->icons()[0];
+    tap(bolt->button);
+    ASSERT_TRUE(bolt->isButtonActiv());
+    EXPECT_EQ(takeSaid(h->man), "Choose an enemy unit");
+    struct Tap {
+        double x, y;
+        const char* said;
+        bool armed;
+    };
+    for (const Tap& t : {Tap{100, 650, "Choose an enemy unit", true}, Tap{100, 704, "Choose an enemy unit", true},
+                         Tap{boss->heart().x, boss->heart().y, "Cant be used against bosses", true},
+                         Tap{ghost->heart().x, ghost->heart().y, "", true}, Tap{100, 704.5, "", false}}) {
+        SCOPED_TRACE(std::to_string(t.x) + " " + std::to_string(t.y));
+        tapField(t.x, t.y);
+        EXPECT_EQ(takeSaid(h->man), t.said);
+        EXPECT_EQ(bolt->isButtonActiv(), t.armed);
+        EXPECT_FALSE(bolt->cooling());
+    }
+    EXPECT_TRUE(HeroManager::hasStageListener()) << "the move orders are back";
+
+    // The mine: six on the field at most, and only by a road.
+    auto mine = h->magicMenu->icons()[1];
+    for (int i = 1; i <= 7; ++i) {
+        HeroManager::selectHero(h);
+        h->addMana(1e6);
+        mine->resetButton();
+        tap(mine->button);
+        steps(20);
+        EXPECT_EQ(takeSaid(h->man), i <= 6 ? "" : "I can't place more then 6") << i;
+    }
+    EXPECT_EQ(HeroMagicIcon::getMineCount(), 6);
+    h->man->x = 60, h->man->y = 700;
+    h->addMana(1e6);
+    mine->resetButton();
+    tap(mine->button);
+    EXPECT_EQ(takeSaid(h->man), "Too far from the road");
+    HeroWorld::install({});
 }
 
 }  // namespace
