@@ -30,32 +30,6 @@ namespace {
 constexpr double S = GameData::SCALE_CONST;
 constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 
-// Cooldown (seconds) and mana by level, as the game's balance sets them.
-struct Cost {
-    int magic;
-    int cool[4], mana[4];
-};
-const std::vector<Cost> kCosts = {
-    {1, {50, 40, 30, 20}, {30, 40, 50, 60}},      {2, {60, 50, 40, 30}, {30, 40, 50, 60}},
-    {3, {50, 40, 30, 10}, {20, 20, 20, 20}},      {4, {120, 120, 0, 0}, {100, 100, 0, 0}},
-    {6, {80, 70, 60, 50}, {40, 50, 60, 70}},      {7, {100, 90, 80, 70}, {50, 60, 70, 80}},
-    {8, {50, 40, 30, 20}, {30, 30, 25, 20}},      {9, {120, 120, 5, 5}, {120, 120, 10, 10}},
-    {11, {140, 140, 140, 140}, {80, 75, 70, 65}}, {12, {110, 100, 90, 80}, {90, 85, 80, 75}},
-    {13, {60, 50, 40, 30}, {30, 30, 25, 20}},     {14, {120, 120, 5, 5}, {80, 80, 10, 10}},
-    {16, {90, 80, 60, 50}, {40, 45, 50, 50}},     {17, {90, 80, 60, 50}, {40, 45, 50, 50}},
-    {18, {60, 50, 40, 30}, {20, 20, 20, 20}},     {21, {100, 95, 90, 85}, {80, 75, 70, 65}},
-    {22, {80, 60, 50, 40}, {70, 60, 50, 40}},     {23, {50, 50, 50, 50}, {60, 50, 40, 30}},
-    {24, {70, 60, 0, 0}, {70, 50, 10, 10}},       {26, {80, 70, 60, 50}, {180, 190, 200, 210}},
-    {27, {70, 60, 50, 40}, {160, 160, 160, 160}}, {28, {90, 85, 80, 75}, {180, 170, 160, 150}},
-    {29, {120, 100, 0, 0}, {240, 200, 0, 0}},     {31, {80, 70, 60, 50}, {80, 70, 60, 50}},
-    {32, {140, 130, 120, 110}, {50, 60, 70, 80}}, {33, {70, 65, 60, 50}, {80, 70, 60, 50}},
-    {34, {150, 150, 0, 0}, {150, 150, 10, 10}},   {36, {90, 80, 70, 60}, {60, 50, 40, 30}},
-    {37, {60, 50, 40, 30}, {20, 20, 20, 20}},     {39, {100, 100, 5, 5}, {100, 70, 10, 10}},
-    {41, {120, 120, 120, 120}, {70, 60, 50, 40}}, {42, {60, 60, 60, 60}, {40, 40, 40, 40}},
-    {43, {120, 120, 120, 120}, {70, 60, 50, 40}}, {46, {80, 70, 60, 50}, {60, 50, 40, 30}},
-    {47, {80, 70, 60, 50}, {60, 50, 40, 30}},     {48, {80, 70, 60, 50}, {60, 50, 40, 30}},
-};
-
 // One call the magic must make: its kind and the numbers that matter (NaN:
 // any value).
 struct Want {
@@ -144,8 +118,6 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
         for (int slot = 1; slot <= 5; ++slot) {
             const int magic = GameData::heroTypeMagic(heroNum, slot);
             if (!MagicTables::isActive(magic)) continue;
-            const auto cost = std::find_if(kCosts.begin(), kCosts.end(), [&](const Cost& c) { return c.magic == magic; });
-            ASSERT_NE(cost, kCosts.end()) << magic;
             const int top = heroNum > 8 ? 1 : slot == 4 ? 2 : 4;
             for (int L = 1; L <= top; ++L) {
                 SCOPED_TRACE("hero " + std::to_string(heroNum) + " magic " + std::to_string(magic) + " level " +
@@ -185,8 +157,12 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
                 for (const auto& i : h->magicMenu->icons())
                     if (i->type == magic) icon = i;
                 ASSERT_TRUE(icon);
-                EXPECT_EQ(icon->manaCost, cost->mana[L - 1]);
-                EXPECT_EQ(icon->coolLength(), cost->cool[L - 1] * 30);
+                // The table's numbers are held against the hero room's texts
+                // elsewhere; here the icon must take the row of its level.
+                const int manaCost = MagicTables::manaCost(magic, L);
+                ASSERT_GT(manaCost, 0);
+                EXPECT_EQ(icon->manaCost, manaCost);
+                EXPECT_EQ(icon->coolLength(), MagicTables::coolDown(magic, L) * 30);
 
                 const MagicTables::Aim aim = icon->aim();
                 GameUnitPtr target = aim == MagicTables::Aim::Friend ? ally : crowd[0];
@@ -202,7 +178,7 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
                 }
                 EXPECT_FALSE(icon->isButtonActiv());
                 EXPECT_TRUE(icon->cooling());
-                EXPECT_DOUBLE_EQ(h->mana, manaBefore - cost->mana[L - 1]);
+                EXPECT_DOUBLE_EQ(h->mana, manaBefore - manaCost);
                 EXPECT_FALSE(HeroManager::getSelectedHero());
                 EXPECT_FALSE(h->magicMenu->shown());
                 bool hidden = false;
