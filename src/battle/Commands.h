@@ -43,6 +43,8 @@ public:
                                            double y = 0, Done onDone = {});
     void execute() override;
     void remove();
+    // What the bubble says (shown 10 steps after it appears).
+    const std::string& text() const { return text_; }
     plat::GroupPtr model;
     std::shared_ptr<plat::Text> textField;
     AddText() = default;

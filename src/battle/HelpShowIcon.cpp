@@ -306,16 +306,8 @@ void eventShopClick() {
 
 void eventBackFromShop() {
     State& s = st();
-    GameUnitPtr hero = HeroService::firstHeroBody();
-    const auto& now = GameData::get().shopArray;
-    auto had = [&](int item) {
-        return item - 1 < static_cast<int>(s.shopSnapshot.size()) && s.shopSnapshot[item - 1] > 0;
-    };
-    auto has = [&](int item) { return item - 1 < static_cast<int>(now.size()) && now[item - 1] > 0; };
-    if (hero && !hero->isDead) {
-        if (has(4) && !had(4)) hero->createSomeFriends(118, 0, true, "manEffects/TPEffect");
-        if (has(8) && !had(8)) hero->createSomeFriends(137, 0, true, "manEffects/TPEffect");
-    }
+    // The heroes' one rule for companions bought over a battle.
+    HeroService::addShopCompanions(s.shopSnapshot);
     s.shopSnapshot.clear();
 }
 

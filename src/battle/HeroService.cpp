@@ -80,4 +80,10 @@ void newGutling(const plat::GroupPtr& layer, int durationFrames) {
     if (table().newGutling) table().newGutling(layer, durationFrames);
 }
 
+// ---- heroes: the item shop over the battle ----------------------------------
+
+void addShopCompanions(const std::vector<int>& shopBefore) {
+    if (table().addShopCompanions) table().addShopCompanions(shopBefore);
+}
+
 }  // namespace HeroService

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "combat/GameUnit.h"
 
@@ -38,6 +39,12 @@ struct Calls {
     // The machine-gun turret of level 16 in that layer for that many display
     // frames; nothing until the heroes install it.
     std::function<void(const plat::GroupPtr& layer, int durationFrames)> newGutling;
+
+    // ---- heroes: the item shop over the battle ----------------------------
+    // After the shop closed (the magic panel's or the shop-offer help page's):
+    // the first hero's live body gets the companions of shop items 4 and 8
+    // that were bought since shopBefore, a copy of shopArray taken at opening.
+    std::function<void(const std::vector<int>& shopBefore)> addShopCompanions;
 };
 
 // Replaces the table; an empty member keeps its "no hero" answer.
@@ -63,5 +70,9 @@ void removeEffect();
 
 // ---- level scripts ------------------------------------------------------------
 void newGutling(const plat::GroupPtr& layer, int durationFrames);
+
+// ---- heroes: the item shop over the battle --------------------------------
+// Without heroes installed nobody gets companions.
+void addShopCompanions(const std::vector<int>& shopBefore);
 
 }  // namespace HeroService

@@ -23,6 +23,12 @@ const FrameRanges kDefault = table({{1, 1}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 
 const FrameRanges kThree = table({{1, 1}, {2, 2}, {2, 2}, {3, 3}, {3, 3}, {3, 3}});
 const FrameRanges kFour = table({{1, 1}, {2, 2}, {2, 2}, {3, 3}, {4, 4}, {3, 3}});
 const FrameRanges kItem = table({{1, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 2}, {2, 2}});
+const FrameRanges kFive = table({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {5, 5}});
+
+// Item buttons of the magic panel's older form share one five-look sheet.
+constexpr const char* kMagicItemMark = "mcHeroMagicItem";
+constexpr const char* kMagicItemSheet = "buttons/magicIcon/mcHeroMagicIcon1";
+bool isMagicItem(const std::string& skin) { return skin.find(kMagicItemMark) != std::string::npos; }
 
 std::map<std::string, FrameRanges>& tables() {
     static std::map<std::string, FrameRanges> m = [] {
@@ -34,6 +40,7 @@ std::map<std::string, FrameRanges>& tables() {
             t[std::string("buttons/") + n] = kThree;
         }
         for (int i = 4; i <= 9; ++i) t["buttons/magicItems/btnHeroItem" + std::to_string(i)] = kItem;
+        t[kMagicItemSheet] = kFive;
         t["buttons/mapMenu/BtnFlagStart"] = table({{1, 30}, {15, 15}, {15, 29}, {1, 30}, {1, 1}, {1, 1}});
         t["buttons/btnMovie"] = table({{1, 120}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}});
         t["buttons/BtnFire"] = table({{1, 1}, {2, 2}, {2, 2}, {3, 3}, {2, 2}, {3, 3}});
@@ -59,8 +66,11 @@ bool isSeq(const std::string& a, const char* b) { return a == b; }
 
 }  // namespace
 
+std::string Button::skinSheet(const std::string& skin) { return isMagicItem(skin) ? kMagicItemSheet : skin; }
+
 FrameRanges Button::frameTable(const std::string& skin) {
     auto& t = tables();
+    if (isMagicItem(skin)) return t[kMagicItemSheet];
     if (skin.find("BtnHeroMagicIcon") != std::string::npos) t[skin] = kFour;
     auto it = t.find(skin);
     if (it == t.end()) it = t.emplace(skin, kDefault).first;
@@ -93,7 +103,7 @@ void Button::init() {
     const FrameRanges ranges = frameTable(type);
     model = plat::newGroup(parent.get());
     model->name = "button:" + type;
-    skin = UnitsLoader::getObjectSprite(type, ranges);
+    skin = UnitsLoader::getObjectSprite(skinSheet(type), ranges);
     model->insert(skin);
     skin->x = 0;
     skin->y = 0;

@@ -82,9 +82,13 @@ public:
     // The live buttons in creation order.
     static const std::vector<ButtonPtr>& buttonsArray();
     // The skin's six frame ranges: the table stored for the name, the
-    // four-frame table for names containing "BtnHeroMagicIcon", else the
-    // default table.
+    // four-frame table for names containing "BtnHeroMagicIcon", the table of
+    // "buttons/magicIcon/mcHeroMagicIcon1" for names containing
+    // "mcHeroMagicItem", else the default table.
     static UnitsLoader::FrameRanges frameTable(const std::string& skin);
+    // The sheet a skin name is drawn from: "buttons/magicIcon/mcHeroMagicIcon1"
+    // for names containing "mcHeroMagicItem", else the name itself.
+    static std::string skinSheet(const std::string& skin);
     // Removes every live button (tests).
     static void resetAll();
 

@@ -458,6 +458,12 @@ void reset() { st() = State{}; }
 
 // ---- descriptors -------------------------------------------------------------
 
+std::optional<int> Layout::getFrameIndex(const std::string& name) const {
+    for (const auto& [n, pos] : frameIndex)
+        if (n == name) return pos;
+    return std::nullopt;
+}
+
 bool readLayout(const DataReader::Value& doc, Layout& out) {
     out = Layout{};
     // Wide enough for any atlas, narrow enough that sums of two stay ints.

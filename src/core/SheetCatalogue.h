@@ -133,6 +133,8 @@ struct Layout {
     std::vector<Frame> frames;
     int sheetContentWidth = 0, sheetContentHeight = 0;
     std::vector<std::pair<std::string, int>> frameIndex;  // name -> position, as written
+    // The position of the named frame; nothing when the sheet has no such name.
+    std::optional<int> getFrameIndex(const std::string& name) const;
 };
 
 // The one reader of descriptor documents (the sheet loader's too): reads the

@@ -224,20 +224,7 @@ void HeroMagicMenu::eventBackFromShop() {
     addFriends();
 }
 
-void HeroMagicMenu::addFriends() {
-    HeroPtr first = HeroManager::getFirstHero();
-    if (!first || !first->isAlive()) return;
-    const GameData& g = GameData::get();
-    auto was = [&](int id) {
-        return id >= 1 && static_cast<size_t>(id) <= shopSnapshot_.size() ? shopSnapshot_[static_cast<size_t>(id - 1)]
-                                                                            : 0;
-    };
-    auto now = [&](int id) {
-        return id >= 1 && static_cast<size_t>(id) <= g.shopArray.size() ? g.shopArray[static_cast<size_t>(id - 1)] : 0;
-    };
-    if (now(4) > 0 && was(4) == 0) first->man->createSomeFriends(118, 0, true, "manEffects/TPEffect");
-    if (now(8) > 0 && was(8) == 0) first->man->createSomeFriends(137, 0, true, "manEffects/TPEffect");
-}
+void HeroMagicMenu::addFriends() { HeroManager::addShopCompanions(shopSnapshot_); }
 
 void HeroMagicMenu::remove() {
     if (removed_) return;

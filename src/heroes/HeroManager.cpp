@@ -244,6 +244,18 @@ void doSome() {
     }
 }
 
+void addShopCompanions(const std::vector<int>& shopBefore) {
+    HeroPtr first = getFirstHero();
+    if (!first || !first->isAlive()) return;
+    const auto& now = GameData::get().shopArray;
+    auto owned = [](const std::vector<int>& v, int id) {
+        return id >= 1 && static_cast<size_t>(id) <= v.size() && v[static_cast<size_t>(id - 1)] > 0;
+    };
+    // A companion item owned before the shop opened already gave its companion.
+    if (owned(now, 4) && !owned(shopBefore, 4)) first->man->createSomeFriends(118, 0, true, "manEffects/TPEffect");
+    if (owned(now, 8) && !owned(shopBefore, 8)) first->man->createSomeFriends(137, 0, true, "manEffects/TPEffect");
+}
+
 void eventEndGame() {
     unselect();
     State& s = st();

@@ -39,6 +39,10 @@ void eventHpChanged(const GameUnitPtr& unit);
 void eventHeroDie(const GameUnitPtr& unit);
 void doSome();
 void eventEndGame();
+// The first hero's live body gets a companion for each of shop items 4 and 8
+// owned now but not in shopBefore (a copy of shopArray taken when the shop
+// opened).
+void addShopCompanions(const std::vector<int>& shopBefore);
 // Without a type: the selected hero's body, nothing when none is selected.
 void playSomeVoice(int unitType = 0);
 

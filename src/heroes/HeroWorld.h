@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "battle/LevelTrap.h"
 #include "battle/TrapEntry.h"
 #include "platform/Display.h"
 
 namespace HeroWorld {
 
-// Trap kinds the hero magics make.
-inline constexpr int TRAP_TYPE_MINE = 1, TRAP_TYPE_HEEL_WARP = 2, TRAP_TYPE_NIKRO = 3;
+// Trap kinds the hero magics make: the traps' own numbers.
+inline constexpr int TRAP_TYPE_MINE = LevelTrap::TRAP_TYPE_MINE, TRAP_TYPE_HEEL_WARP = LevelTrap::TRAP_TYPE_HEEL_WARP,
+                     TRAP_TYPE_NIKRO = LevelTrap::TRAP_TYPE_NIKRO;
 
 struct Calls {
     std::function<TrapEntryPtr(int kind, const plat::GroupPtr& layer, double x, double y, int facing, int team,

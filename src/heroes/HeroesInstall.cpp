@@ -1,10 +1,13 @@
 #include "heroes/HeroesInstall.h"
 
+#include "battle/LevelTrap.h"
+
 #include "battle/HeroService.h"
 #include "combat/Projectile.h"
 #include "heroes/CastEffectAdder.h"
 #include "heroes/Gutling.h"
 #include "heroes/HeroManager.h"
+#include "heroes/HeroWorld.h"
 #include "heroes/PasivSpells.h"
 #include "heroes/casts/BossCasts.h"
 #include "heroes/casts/BuffCasts.h"
@@ -57,6 +60,8 @@ void install() {
     c.addEffect = [](double x, double y, const std::string& sheet, const plat::GroupPtr& parent,
                      const GameUnitPtr& unit) { HeroManager::addEffect(x, y, sheet, parent, unit); };
     c.removeEffect = [] { HeroManager::removeEffect(); };
+    c.addShopCompanions = [](const std::vector<int>& before) { HeroManager::addShopCompanions(before); };
+    c.newGutling = [](const plat::GroupPtr& layer, int frames) { Gutling::create(layer, frames); };
     HeroService::install(std::move(c));
 
     GameUnit::Hooks& k = GameUnit::hooks;
@@ -69,6 +74,13 @@ void install() {
     k.bossCast = [](const GameUnitPtr& u) { bossCast(u); };
     k.tripleShot = [](const GameUnitPtr& u) { TriplShotCast::doShot(u); };
     k.pasivHit = [](const GameUnitPtr& u, int passive, int level) { PasivSpells::pasivHit(u, passive, level); };
+
+    // The traps the magics lay are the battle's own; a hint or shop hook a
+    // test installed is kept.
+    HeroWorld::calls().createLevelTrap = [](int kind, const plat::GroupPtr& layer, double x, double y, int facing,
+                                            int team, int power) -> TrapEntryPtr {
+        return GameEngine::createLevelTrap(kind, layer, x, y, facing, team, power);
+    };
 
     ProjectileWorld& w = projectileWorld();
     w.pasivSkills = pasivPairs;

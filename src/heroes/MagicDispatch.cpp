@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "combat/FireBall.h"
 #include "core/GameData.h"
 #include "core/MedalManager.h"
@@ -23,11 +24,6 @@ namespace {
 template <class C, class... A>
 void start(A&&... args) {
     std::make_shared<C>(std::forward<A>(args)...)->execute();
-}
-
-void trap(int kind, double x, double y, int team, int power) {
-    if (const auto& f = HeroWorld::calls().createLevelTrap)
-        if (auto t = f(kind, units(), x, y, 1, team, power)) GameEngine::addTrap(t);
 }
 
 UnitPoint aimOf(const GameUnitPtr& u) {
@@ -51,12 +47,12 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             if (!t) return;
             {
                 const UnitPoint h = t->heart();
-                GameEngine::setEffectsElectric(fire.x, fire.y, h.x, h.y);
-                GameEngine::setEffectMultiLight(h.x, h.y, 2 + 2 * L, 50 + 100 * L, man->team);
+                CastEngine::setEffectsElectric(fire.x, fire.y, h.x, h.y);
+                CastEngine::setEffectMultiLight(h.x, h.y, 2 + 2 * L, 50 + 100 * L, man->team);
             }
             break;
-        case 2: trap(HeroWorld::TRAP_TYPE_HEEL_WARP, x, y, 0, L); break;
-        case 3: trap(HeroWorld::TRAP_TYPE_MINE, man->x, man->y - 4, 1, L); break;
+        case 2: CastEngine::trap(HeroWorld::TRAP_TYPE_HEEL_WARP, x, y, 0, L); break;
+        case 3: CastEngine::trap(HeroWorld::TRAP_TYPE_MINE, man->x, man->y - 4, 1, L); break;
         case 4:
             start<StormCast>(x, y, L, TEAM_PLAYER);
             MedalManager::addOne(51);
@@ -65,7 +61,7 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             const int d = b.rng.uniform() > 0.5 ? -1 : 1;
             for (int i = 1; i <= 2 * L; ++i) {
                 const bool small = i < 7;
-                GameEngine::createSkeletomWhithAnim(small ? 115 : 107, small ? 14 : 11,
+                CastEngine::createSkeletomWhithAnim(small ? 115 : 107, small ? 14 : 11,
                                                     small ? "manEffects/hero2/CreateSmallSkeleton"
                                                           : "manEffects/hero2/CreateBigSkeleton",
                                                     1, UnitPath{{x, y}}, x, y, 1, d, {0, 0}, i, false, 1800);
@@ -77,7 +73,7 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
         }
         case 7: {
             EffectsEngine::createLiteEffects(x, y, "zerg/PoisonGround", back(), 10, 3, "", 37, 37);
-            auto found = GameEngine::getUnits(x, y, 75, TEAM_PLAYER, false);
+            auto found = CastEngine::getUnits(x, y, 75, TEAM_PLAYER, false);
             int n = 0;
             for (const GameUnitPtr& u : found) {
                 if (n >= 2 * L) break;
@@ -100,7 +96,7 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             SoundManager::playSound("sndBrutalDeath");
             break;
         case 9:
-            trap(HeroWorld::TRAP_TYPE_NIKRO, x, y, 1, L);
+            CastEngine::trap(HeroWorld::TRAP_TYPE_NIKRO, x, y, 1, L);
             SoundManager::playSound("sndDeathGate");
             break;
         case 11: {
@@ -157,9 +153,9 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             break;
         case 39: start<BladeStormCast>(hero, L); break;
         case 41:
-            for (const GameUnitPtr& u : GameEngine::getUnits(x, y, 75, TEAM_PLAYER, false)) {
+            for (const GameUnitPtr& u : CastEngine::getUnits(x, y, 75, TEAM_PLAYER, false)) {
                 const UnitPoint a = aimOf(u);
-                GameEngine::fireBallFall(fire.x, fire.y, a.x, a.y, 45, 100, FireBall::TYPE_MANY_ARROWS, 30, nullptr, 0);
+                CastEngine::fireBallFall(fire.x, fire.y, a.x, a.y, 45, 100, FireBall::TYPE_MANY_ARROWS, 30, nullptr, 0);
             }
             SoundManager::playSound("sndArcherHeroShot");
             break;
@@ -167,27 +163,27 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             if (!t) return;
             {
                 const UnitPoint a = aimOf(t);
-                GameEngine::fireBallFall(fire.x, fire.y, a.x, a.y, 45, 700, FireBall::TYPE_SNIPRE_ARROW, 30, nullptr, 0);
+                CastEngine::fireBallFall(fire.x, fire.y, a.x, a.y, 45, 700, FireBall::TYPE_SNIPRE_ARROW, 30, nullptr, 0);
             }
             SoundManager::playSound("sndArcherHeroShot");
             break;
         case 43:
-            GameEngine::fireBallFall(fire.x, fire.y, x, y, 75, 100, FireBall::TYPE_BLOW_ARROW, 30, nullptr, 0);
+            CastEngine::fireBallFall(fire.x, fire.y, x, y, 75, 100, FireBall::TYPE_BLOW_ARROW, 30, nullptr, 0);
             SoundManager::playSound("sndArcherHeroShot");
             break;
         case 46:
-            GameEngine::bigBum(man->x, man->y, 75, 150 + 100 * L, 0, true, TEAM_PLAYER);
+            CastEngine::bigBum(man->x, man->y, 75, 150 + 100 * L, 0, true, TEAM_PLAYER);
             fx(fire.x, fire.y, "zerg/test/GroundWave1", back());
             fx(fire.x, fire.y, "zerg/test/StarLight", back());
             SoundManager::playSound("sndStoneBossAttack");
             break;
         case 47:
-            GameEngine::setFear(man->x, man->y, 100, 30 * (2 + 4 * L), true, TEAM_PLAYER);
+            CastEngine::setFear(man->x, man->y, 100, 30 * (2 + 4 * L), true, TEAM_PLAYER);
             fx(fire.x, fire.y, "zerg/test/StarLight", back());
             SoundManager::playSound("sndBeast");
             break;
         case 48: {
-            GameEngine::setStun(x, y, 50, 300 * L, true, 1, TEAM_PLAYER);
+            CastEngine::setStun(x, y, 50, 300 * L, true, 1, TEAM_PLAYER);
             fx(man->x + man->hartPoint.x, man->y + man->hartPoint.y, "manEffects/TPEffect", effects(),
                static_cast<double>(rnd(0, 360)));
             man->moveTo(x, y, true, true);

@@ -5,6 +5,7 @@
 
 #include "battle/Commands.h"
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "core/GameData.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
@@ -56,7 +57,7 @@ void KillChance::execute() const {
 void StoneHitAround::execute() const {
     if (!alive(unit)) return;
     const double d = std::max(1.0, unit->getDemage(1) * level * 0.1);
-    GameEngine::bigBum(unit->x, unit->y, 50, d, unit->armorType, true, unit->team);
+    CastEngine::bigBum(unit->x, unit->y, 50, d, unit->armorType, true, unit->team);
     Commands::AddEffectToUnits(unit->x, unit->y, 50, "manEffects/hero4/LifeOutEffectFire", unit->team, false)
         .execute();
 }

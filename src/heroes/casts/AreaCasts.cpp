@@ -4,6 +4,7 @@
 
 #include "battle/Commands.h"
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "combat/Rocket.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
@@ -32,10 +33,10 @@ void StormCast::execute() {
 }
 
 void StormCast::stormHit(int k, double x, double y) {
-    auto found = GameEngine::getUnits(x, y, 65 * S, team_);
+    auto found = CastEngine::getUnits(x, y, 65 * S, team_);
     if (!found.empty()) {
         GameUnitPtr u = found[static_cast<size_t>(rnd(0, static_cast<int>(found.size()) - 1))];
-        GameEngine::setEffectsElectric(u->x, y - 150, u->x, u->y);
+        CastEngine::setEffectsElectric(u->x, y - 150, u->x, u->y);
         u->haveDemage(50, GameUnit::ARMOR_MAGIC, GameUnit::DEMAGE_SUB_TYPE_FLASH_LIGHT);
     }
     if (k == n_) end();
@@ -61,8 +62,8 @@ void ElementalRocketCast::execute() {
                 fx(px, py, "manEffects/hero7/BackFire", units(), {}, m, rnd(50, 100) / 100.0);
                 fx(px + rnd(-20, 20), py + rnd(-20, 20), "manEffects/hero3/BeastFireEffect", units(), {}, m);
                 fx(px, py, "manEffects/hero7/HotBackEffect", back());
-                GameEngine::bigBum(px, py, 50, 5 + 5 * power_, 0, true, src_.team);
-                GameEngine::setFire(px, py, 50, 5 + 2 * power_, true, src_.team);
+                CastEngine::bigBum(px, py, 50, 5 + 5 * power_, 0, true, src_.team);
+                CastEngine::setFire(px, py, 50, 5 + 2 * power_, true, src_.team);
                 if (i == count_ && j == power_) end();
             });
         }
@@ -76,7 +77,7 @@ PricklyCast::PricklyCast(const GameUnitPtr& boss, EndFn end) : boss_(boss) {
     GameUnitPtr far;
     double best = -1;
     if (boss)
-        for (const GameUnitPtr& u : GameEngine::getUnits(sx_, sy_, 300, team_)) {
+        for (const GameUnitPtr& u : CastEngine::getUnits(sx_, sy_, 300, team_)) {
             const UnitPoint h = u->heart();
             const double d = GameEngine::dist2(h.x, h.y, sx_, sy_);
             if (d > best) best = d, far = u;
@@ -92,8 +93,8 @@ void PricklyCast::execute() {
         const double py = sy_ + i * 30 * std::sin(theta_) + rnd(-30, 30);
         after(3 * i + 1, [this, i, px, py] {
             fx(px, py, "manEffects/PricklyEffect", units(), {}, rnd(1, 2) == 1 ? -1.0 : 1.0, rnd(50, 100) / 100.0);
-            GameEngine::setStun(px, py, 30, 120, true, 1, team_);
-            GameEngine::bigBum(px, py, 30, 50, 0, true, team_);
+            CastEngine::setStun(px, py, 30, 120, true, 1, team_);
+            CastEngine::bigBum(px, py, 30, 50, 0, true, team_);
             if (i == count_) end();
         });
     }
@@ -114,8 +115,8 @@ void LineWaweCast::execute() {
         after(3 * i, [this, i, px, py] {
             EffectsEngine::createLiteEffects(px, py, "manEffects/hero4/SpikesEffectSmall", back(), 3, 3, "", 30, 30);
             after(5, [this, i, px, py] {
-                GameEngine::bigBum(px, py, 50, 10 * power_, 0, true, TEAM_PLAYER);
-                GameEngine::setStun(px, py, 50, 150 * power_, true, 1, TEAM_PLAYER);
+                CastEngine::bigBum(px, py, 50, 10 * power_, 0, true, TEAM_PLAYER);
+                CastEngine::setStun(px, py, 50, 150 * power_, true, 1, TEAM_PLAYER);
                 if (i == 15) end();
             });
         });
@@ -132,7 +133,7 @@ void RadiusWaweCast::execute() {
     Commands::CreateRoundWaveEmiter(x_, y_, "manEffects/hero4/SpikesEffect", units()).execute();
     for (int i = 1; i <= 10; ++i)
         after(2 * i, [this, i] {
-            GameEngine::bigBum(x_, y_, 15 * i, 5 + 20 * power_, 0, true, TEAM_PLAYER);
+            CastEngine::bigBum(x_, y_, 15 * i, 5 + 20 * power_, 0, true, TEAM_PLAYER);
             if (i == 10) end();
         });
 }
@@ -145,8 +146,8 @@ void ArmyCast::execute() {
     GameUnitPtr h = hero_.lock();
     if (alive(h)) {
         const double d = 20 + 20 * power_;
-        GameEngine::createRocket(d, 75, h->x - 50, h->y - 2, Rocket::RHINO_TYPE, nullptr, 0, 0, 0, 0, TEAM_PLAYER);
-        GameEngine::createRocket(d, 75, h->x + 50, h->y - 2, Rocket::RHINO_BACK_TYPE, nullptr, 0, 0, 0, 0,
+        CastEngine::createRocket(d, 75, h->x - 50, h->y - 2, Rocket::RHINO_TYPE, nullptr, 0, 0, 0, 0, TEAM_PLAYER);
+        CastEngine::createRocket(d, 75, h->x + 50, h->y - 2, Rocket::RHINO_BACK_TYPE, nullptr, 0, 0, 0, 0,
                                  TEAM_PLAYER);
     }
     end();
@@ -158,7 +159,7 @@ void SheepFireCast::execute() {
     for (int k = 1; k <= 3; ++k) {
         const double px = x_ + rnd(-50, 50), py = y_ + rnd(-50, 50);
         after(7 * k, [this, k, px, py] {
-            GameEngine::bigBum(px, py, 50, 100, 0, true, TEAM_PLAYER);
+            CastEngine::bigBum(px, py, 50, 100, 0, true, TEAM_PLAYER);
             fx(px, py, "effects/BotleBang", units());
             SoundManager::playSound("sndBarrelExplosion");
             if (k == 3) remove();
@@ -170,7 +171,7 @@ StunDemageCast::StunDemageCast(double x, double y, double radius, int steps, dou
     : x_(x), y_(y), radius_(radius), demage_(demage), steps_(steps), team_(team) {}
 
 void StunDemageCast::execute() {
-    GameEngine::setStun(x_, y_, radius_, steps_, true, 1, team_);
-    GameEngine::bigBum(x_, y_, radius_, demage_, 0, true, team_);
+    CastEngine::setStun(x_, y_, radius_, steps_, true, 1, team_);
+    CastEngine::bigBum(x_, y_, radius_, demage_, 0, true, team_);
     remove();
 }

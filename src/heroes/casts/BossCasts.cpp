@@ -5,6 +5,7 @@
 
 #include "battle/Commands.h"
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
@@ -95,7 +96,7 @@ void HeelRoundCast::execute() {
     GameUnitPtr b = boss_.lock();
     if (!alive(b)) return;
     std::vector<GameUnitPtr> list;
-    for (const GameUnitPtr& u : GameEngine::getUnits(b->x, b->y, 250 * S, TEAM_NOBODY))
+    for (const GameUnitPtr& u : CastEngine::getUnits(b->x, b->y, 250 * S, TEAM_NOBODY))
         if (u != b) list.push_back(u);
     fx(b->hartPoint.x, b->hartPoint.y - b->radius, "manEffects/hero4/CenterGlowEffect", b->mcGuyContainer);
     fx(b->x, b->y, "manEffects/hero4/GroundDustEffect", back());
@@ -115,7 +116,7 @@ void HeelRoundCast::execute() {
                     fx(bb->x, bb->y, "manEffects/hero3/DeathDust", back());
                     // The radius is given once scaled and the blast scales it
                     // again, as the boss has always struck.
-                    GameEngine::bigBum(bb->x, bb->y, 50 * S, share, GameUnit::ARMOR_MAGIC, true, bb->team);
+                    CastEngine::bigBum(bb->x, bb->y, 50 * S, share, GameUnit::ARMOR_MAGIC, true, bb->team);
                     bb->addHp(share * 0.5);
                 }
                 if (k == n) end();
@@ -132,7 +133,7 @@ InfernoBossCast::InfernoBossCast(const GameUnitPtr& boss, int count, EndFn end)
 void InfernoBossCast::execute() {
     GameUnitPtr b = boss_.lock();
     if (!alive(b)) return;
-    auto list = GameEngine::getUnits(b->x, b->y, 800 * S, b->team);
+    auto list = CastEngine::getUnits(b->x, b->y, 800 * S, b->team);
     count_ = std::min<int>(count_, static_cast<int>(list.size()));
     const int team = b->team;
     for (int r = 0; r < count_; ++r) {
@@ -156,7 +157,7 @@ InfernoCast::InfernoCast(double x, double y, int team, double demage, EndFn end)
 }
 
 void InfernoCast::execute() {
-    GameEngine::setFire(x_, y_, 60, demage_, true, team_);
+    CastEngine::setFire(x_, y_, 60, demage_, true, team_);
     fx(x_, y_, "manEffects/hero3/DeathDust", back());
     Commands::CreateScaleRoundEmiter(x_, y_, "manEffects/hero3/BeastFireEffect", 80, 8, units(), false, false, 4, 2,
                                      0.1, false)

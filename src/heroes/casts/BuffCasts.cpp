@@ -5,6 +5,7 @@
 
 #include "battle/Commands.h"
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "core/GameData.h"
 
 using namespace CastKit;
@@ -29,18 +30,24 @@ EllectricSnakeCast::EllectricSnakeCast(const GameUnitPtr& hero, const GameUnitPt
 
 void EllectricSnakeCast::setDemage(const GameUnitPtr& u, int k) {
     (void)k;
-    const double attack = u->demageArray.size() > 1 ? u->demageArray[1] : 0;
+    auto& a = u->demageArray;
+    const double attack = a.size() > 1 ? a[1] : 0;
     const double drain = attack < 5 ? std::max(0.0, attack - 1) : 5;
     u->haveDemage(d_, 0);
+    // The unit's attack never drops below 1, so what it loses may be less
+    // than the drain, in either attack: give back what was lost, not more.
+    const double before1 = a.size() > 1 ? a[1] : 0, before2 = a.size() > 2 ? a[2] : 0;
     u->addDemage(-drain);
+    const double took1 = a.size() > 1 ? before1 - a[1] : 0, took2 = a.size() > 2 ? before2 - a[2] : 0;
     u->addEffect(u->hartPoint.x, u->hartPoint.y - 2 * u->radius, "manEffects/hero6/JinSnakeBadAnimation");
     fx(u->x, u->y, kCircle, back(), {}, 0.5, 0.5);
     GameUnitWeak w = u;
-    after(600, [w, drain] {
+    after(600, [w, took1, took2] {
         GameUnitPtr v = w.lock();
         if (!alive(v)) return;
-        // Exactly what was taken comes back.
-        v->addDemage(drain);
+        auto& b = v->demageArray;
+        if (b.size() > 1) b[1] += took1;
+        if (b.size() > 2) b[2] += took2;
         v->removeEffect("manEffects/hero6/JinSnakeBadAnimation");
         fx(v->x, v->y, kCircle, back(), {}, 0.5, 0.5);
     });
@@ -125,13 +132,13 @@ void TriplShotCast::doShot(const GameUnitPtr& s) {
     if (!t) return;
     const UnitPoint f = firePoint(*s);
     const double angle = std::atan2(s->y - t->y, s->x - t->x) / 3.14 * 180 - 90;
-    GameEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, t, angle, 0, 0, s->armorType, s->team);
+    CastEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, t, angle, 0, 0, s->armorType, s->team);
     if (shotsCount <= 0) return;
     int k = 0;
-    for (const GameUnitPtr& o : GameEngine::getUnits(t->x, t->y, 75, s->team)) {
+    for (const GameUnitPtr& o : CastEngine::getUnits(t->x, t->y, 75, s->team)) {
         if (o == t) continue;
         if (k++ >= shotsCount) break;
-        GameEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, o, angle, 0, 0, s->armorType, s->team);
+        CastEngine::createRocket(s->getDemage(), 30, f.x, f.y, s->type, o, angle, 0, 0, s->armorType, s->team);
     }
 }
 
@@ -177,7 +184,7 @@ void ElementalRoundCast::execute() {
                                         18.0 * i, false, true)
                 .execute();
         });
-    auto victims = GameEngine::getUnits(x, y, 200, h->team);
+    auto victims = CastEngine::getUnits(x, y, 200, h->team);
     const int n = static_cast<int>(victims.size());
     if (n == 0) return end();
     const double amount = 50.0 * power_;
@@ -217,7 +224,7 @@ void ElementalFreezeCast::execute() {
     for (int k = 1; k <= 10; ++k)
         after(3 * k, [this, k] {
             if (GameUnitPtr m = hero_.lock()) lx_ = m->x, ly_ = m->y;
-            GameEngine::setStun(lx_, ly_, 1000.0 / (11 - k), 150 * power_, true, 2, team_);
+            CastEngine::setStun(lx_, ly_, 1000.0 / (11 - k), 150 * power_, true, 2, team_);
             if (k != 10) return;
             GameEngine::current().generationPause = true;
             after(150 * power_, [this] {

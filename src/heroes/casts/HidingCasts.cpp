@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "combat/FireBall.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
@@ -49,7 +50,7 @@ void GinRocketCast::execute() {
     const double fy = body->y + body->hartPoint.y;
     const int team = body->team;
     hidden_ = hide(*hero, false);
-    GameEngine::fireBallFall(body->x, fy, x_, y_, 100, 100.0 * power_, FireBall::TYPE_GIN_ROCKET, 60, nullptr, 0,
+    CastEngine::fireBallFall(body->x, fy, x_, y_, 100, 100.0 * power_, FireBall::TYPE_GIN_ROCKET, 60, nullptr, 0,
                              team);
     SoundManager::tPlaySound("sndHero6Cast1End", 85);
     after(90, [this] {
@@ -133,7 +134,7 @@ void BladeStormCast::execute() {
 }
 
 void BladeStormCast::strike(int k) {
-    auto found = GameEngine::getUnits(400 * S, 300 * S, 500 * S, TEAM_PLAYER);
+    auto found = CastEngine::getUnits(400 * S, 300 * S, 500 * S, TEAM_PLAYER);
     if (!found.empty()) {
         GameUnitPtr v = found[static_cast<size_t>(rnd(0, static_cast<int>(found.size()) - 1))];
         const UnitPoint h = v->heart();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "heroes/casts/CastEngine.h"
 #include "battle/LevelData.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
@@ -91,7 +92,7 @@ void HeelKillCast::execute() {
         GameUnitPtr hh = hero_.lock();
         const double x = hh ? hh->x : px, y = hh ? hh->y : py;
         fx(x, y, "manEffects/hero3/HeelCircle", back());
-        GameEngine::heelSomeOne(x, y, 100, amount, team, true, true);
+        CastEngine::heelSomeOne(x, y, 100, amount, team, true, true);
         end();
     });
 }
@@ -174,7 +175,7 @@ DollFriendsCast::DollFriendsCast(double x, double y, int power, EndFn end) : x_(
 }
 
 void DollFriendsCast::execute() {
-    auto found = GameEngine::getUnits(x_, y_, 75, TEAM_PLAYER, true);
+    auto found = CastEngine::getUnits(x_, y_, 75, TEAM_PLAYER, true);
     const size_t n = std::min(found.size(), static_cast<size_t>(3 * power_));
     for (size_t i = 0; i < n; ++i) {
         const GameUnitPtr& u = found[i];
@@ -200,7 +201,7 @@ SheepCast::SheepCast(double x, double y, double radius, int power, EndFn end)
 
 void SheepCast::execute() {
     std::vector<GameUnitPtr> found;
-    for (const GameUnitPtr& u : GameEngine::getUnits(x_, y_, radius_, TEAM_ENEMY, true)) found.push_back(u);
+    for (const GameUnitPtr& u : CastEngine::getUnits(x_, y_, radius_, TEAM_ENEMY, true)) found.push_back(u);
     const int n = static_cast<int>(found.size());
     if (n == 0) return end();
     for (int k = 1; k <= n; ++k) {
@@ -246,8 +247,8 @@ void SingsFallCast::execute() {
                 if (!alive(t)) return;
                 const double hp = t->hp, x = t->x, y = t->y;
                 t->death(0, GameUnit::DEMAGE_SUB_TYPE_EAT);
-                GameEngine::bigBum(x, y, 30, hp, 0, true, TEAM_PLAYER);
-                GameEngine::setStun(x, y, 30, 150, true, 1, TEAM_PLAYER);
+                CastEngine::bigBum(x, y, 30, hp, 0, true, TEAM_PLAYER);
+                CastEngine::setStun(x, y, 30, 150, true, 1, TEAM_PLAYER);
                 fx(x, y, "effects/DeathBlood" + std::to_string(rnd(1, 3)), back());
             });
         }
