@@ -1,6 +1,8 @@
 // Help pages, hint bubbles, unit texts and the information panel.
 #include <gtest/gtest.h>
 
+#include "battle/EnemysShowIcon.h"
+#include "battle/GameEngineInternal.h"
 #include "battle/HelpShowIcon.h"
 #include "battle/ManDataHelp.h"
 #include "battle/SmallHelpManager.h"
@@ -184,6 +186,17 @@ TEST_F(HelpPages, InformationPanelOfAnEnemyAHeroWithoutItsHeroAndAFallenUnit) {
     panel.update();
     EXPECT_FALSE(panel.shown()) << "a unit that left the battle hides the panel";
     EXPECT_EQ(panel.unit(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelpPages, TheStartWaveTutorialWithoutAWaveIconPointsAtTheCallButtonOnly) {
+    EnemysShowIcon::remove();  // wave 1 shows no icon
+    ASSERT_TRUE(EnemysShowIcon::getShowedButtons().empty());
+    GameEngine::detail::startWaveTutorial();
+    EXPECT_TRUE(SmallHelpManager::isHelpShowed(91)) << "the call button still gets its hint";
 }
 
 }  // namespace
