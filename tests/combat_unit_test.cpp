@@ -29,9 +29,9 @@ TEST(CombatUnitRecords, ParseErrorsNameTheFileAndTheField) {
     const Case cases[] = {
         {"not json", "{", "Man5.json: not JSON"},
         {"missing field", with(R"("maxHp":100,)", ""), "Man5.json: maxHp: missing"},
-        {"short list", with("[100,50,50,25]", "[100,50]"), "attackDistanceArray: expected a list of 4 numbers"},
-        {"bad class", with(R"("armorType":1)", R"("armorType":7)"), "armorType: must be from 0 to 3"},
-        {"bad frame", with(R"({"start":16,"length":9})", R"({"start":0,"length":9})"), "animArray[4].start"},
+        {"short list", with("[100,50,50,25]", "[100,50]"), "attackDistanceArray: expected a list of 4 entries, got a list of 2"},
+        {"bad class", with(R"("armorType":1)", R"("armorType":7)"), "armorType: expected a whole number 0..3, got 7"},
+        {"bad frame", with(R"({"start":16,"length":9})", R"({"start":0,"length":9})"), "animArray[3].start"},
         {"typo", with(R"("Name":"X")", R"("Name":"X","nmae":1)"), "nmae: unknown field"},
         {"facing", with(R"("Name":"X")", R"("Name":"X","leftOrRight":0)"), "leftOrRight: expected 1 or -1"},
     };
@@ -68,7 +68,7 @@ TEST(CombatUnitRecords, ChecksCatchWhatTheBattleNeeds) {
         return false;
     };
     EXPECT_TRUE(has("animArray: needs 5 animations"));
-    EXPECT_TRUE(has("attackTimeArray[2]: cooldown 5 is not longer than the time to its hit frame 8"));
+    EXPECT_TRUE(has("attackTimeArray[1]: cooldown 5 is not longer than the time to its hit frame 8"));
     EXPECT_TRUE(has("armor: at most 20"));
     EXPECT_TRUE(has("cost: a tower unit needs a price"));
 }

@@ -4,8 +4,6 @@
 #include <map>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "combat/UnitTypes.h"
 #include "core/DataReader.h"
 #include "core/UnitsLoader.h"
@@ -14,8 +12,6 @@
 
 namespace ManDataStore {
 namespace {
-
-using nlohmann::json;
 
 // A record with every list at the length the battle indexes, so that a type
 // without a readable record still makes a harmless unit.
@@ -35,76 +31,6 @@ std::map<int, ManData>& records() {
     static std::map<int, ManData> r;
     return r;
 }
-
-// Field readers: each appends "<file>: <field>: <what>" on a problem.
-struct Reader {
-    const json& doc;
-    const std::string& file;
-    std::vector<std::string>& problems;
-
-    void fail(const std::string& field, const std::string& what) const {
-        problems.push_back(file + ": " + field + ": " + what);
-    }
-    const json* get(const std::string& key, bool optional = false) const {
-        auto it = doc.find(key);
-        if (it == doc.end()) {
-            if (!optional) fail(key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-    static bool finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-    void number(const std::string& key, double& out) const {
-        if (const json* v = get(key)) {
-            if (finite(*v)) out = v->get<double>();
-            else fail(key, "expected a number");
-        }
-    }
-    void whole(const std::string& key, int& out, int lo, int hi, bool optional = false) const {
-        const json* v = get(key, optional);
-        if (!v) return;
-        if (!finite(*v) || v->get<double>() != std::floor(v->get<double>())) return fail(key, "expected a whole number");
-        const double d = v->get<double>();
-        if (d < lo || d > hi) return fail(key, "must be from " + std::to_string(lo) + " to " + std::to_string(hi));
-        out = static_cast<int>(d);
-    }
-    void flag(const std::string& key, bool& out) const {
-        if (const json* v = get(key)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else fail(key, "expected true or false");
-        }
-    }
-    void list(const std::string& key, std::vector<double>& out, size_t minLen, size_t maxLen) const {
-        const json* v = get(key);
-        if (!v) return;
-        if (!v->is_array() || v->size() < minLen || v->size() > maxLen) {
-            const std::string n = minLen == maxLen ? std::to_string(minLen)
-                                                   : std::to_string(minLen) + " to " + std::to_string(maxLen);
-            return fail(key, "expected a list of " + n + " numbers");
-        }
-        out.clear();
-        for (size_t i = 0; i < v->size(); ++i) {
-            if (!finite((*v)[i])) return fail(key + "[" + std::to_string(i + 1) + "]", "expected a number");
-            out.push_back((*v)[i].get<double>());
-        }
-    }
-    void point(const std::string& key, ManData::Point& out) const {
-        const json* v = get(key);
-        if (!v) return;
-        if (!v->is_object()) return fail(key, "expected {x, y}");
-        for (const char* axis : {"x", "y"}) {
-            auto it = v->find(axis);
-            if (it == v->end() || !finite(*it)) fail(key + "." + axis, "expected a number");
-            else (axis[0] == 'x' ? out.x : out.y) = it->get<double>();
-        }
-    }
-    void text(const std::string& key, std::string& out) const {
-        if (const json* v = get(key)) {
-            if (v->is_string()) out = v->get<std::string>();
-            else fail(key, "expected a text");
-        }
-    }
-};
 
 const std::set<std::string>& knownFields() {
     static const std::set<std::string> f = {
@@ -140,94 +66,63 @@ std::string recordPath(int type) { return "data/units/Man" + std::to_string(type
 
 bool parseRecord(const std::string& text, const std::string& file, int type, ManData& out,
                  std::vector<std::string>& problems) {
-    const size_t before = problems.size();
-    std::string why;
-    auto doc = DataReader::parse(text, why);
-    if (!doc) {
-        problems.push_back(file + ": " + why);
-        return false;
-    }
-    if (!doc->is_object()) {
-        problems.push_back(file + ": expected an object of fields");
-        return false;
-    }
-    for (auto it = doc->begin(); it != doc->end(); ++it)
-        if (!knownFields().count(it.key())) problems.push_back(file + ": " + it.key() + ": unknown field");
+    // Every problem of the record is listed, so one run of the validator
+    // shows them all.
+    DataReader rd = DataReader::fromText(file, text);
+    const DataReader::Value d = rd.root().asObject();
+    for (const std::string& key : d.keys())
+        if (!knownFields().count(key)) d.opt(key).fail("unknown field");
 
     ManData r;
     r.type = type;
-    const Reader rd{*doc, file, problems};
-    if (const json* a = rd.get("animArray")) {
-        if (!a->is_array() || a->empty() || a->size() > 9) {
-            rd.fail("animArray", "expected a list of 1 to 9 {start, length}");
-        } else {
-            for (size_t i = 0; i < a->size(); ++i) {
-                const json& e = (*a)[i];
-                const std::string at = "animArray[" + std::to_string(i + 1) + "]";
-                ManData::Anim anim;
-                if (!e.is_object()) {
-                    rd.fail(at, "expected {start, length}");
-                    continue;
-                }
-                auto s = e.find("start"), l = e.find("length");
-                if (s == e.end() || !s->is_number_integer() || s->get<long long>() < 1 || s->get<long long>() > 10000)
-                    rd.fail(at + ".start", "expected a whole number from 1 to 10000");
-                else
-                    anim.start = s->get<int>();
-                if (l == e.end() || !l->is_number_integer() || l->get<long long>() < 1 || l->get<long long>() > 1000)
-                    rd.fail(at + ".length", "expected a whole number from 1 to 1000");
-                else
-                    anim.length = l->get<int>();
-                r.animArray.push_back(anim);
-            }
-        }
+    const DataReader::Value anims = d.list("animArray", 1, 9);
+    for (size_t i = 0; i < anims.size(); ++i) {
+        const DataReader::Value a = anims.at(i).asObject();
+        r.animArray.push_back({a.integer("start", 1, 10000), a.integer("length", 1, 1000)});
     }
-    rd.list("attackTimeArray", r.attackTimeArray, 3, 7);
-    rd.list("attackDistanceArray", r.attackDistanceArray, 4, 4);
-    rd.flag("isHaveSecondAttack", r.isHaveSecondAttack);
-    rd.list("demageArray", r.demageArray, 4, 4);
-    rd.list("randomDemageArray", r.randomDemageArray, 4, 4);
-    rd.whole("armorType", r.armorType, 0, 3);
-    rd.number("armor", r.armor);
-    rd.flag("isFlying", r.isFlying);
-    rd.number("cost", r.cost);
-    rd.number("speed", r.speed);
-    rd.whole("timeToAttack", r.timeToAttack, 1, 1000);
-    rd.number("maxHp", r.maxHp);
-    rd.whole("coinsCount", r.coinsCount, 0, 1000);
-    rd.point("firePoint", r.firePoint);
-    rd.point("hartPoint", r.hartPoint);
-    rd.text("Name", r.Name);
-    if (const json* v = rd.get("timeToAttackArray", true)) {
-        if (!v->is_array() || v->size() != 6) {
-            rd.fail("timeToAttackArray", "expected a list of 6 frame numbers");
-        } else {
-            std::vector<int> frames;
-            for (size_t i = 0; i < 6; ++i) {
-                const json& f = (*v)[i];
-                if (!f.is_number_integer() || f.get<long long>() < 1 || f.get<long long>() > 1000)
-                    rd.fail("timeToAttackArray[" + std::to_string(i + 1) + "]", "expected a frame number from 1 to 1000");
-                else
-                    frames.push_back(f.get<int>());
-            }
-            if (frames.size() == 6) r.timeToAttackArray = frames;
-        }
+    auto numbers = [&](const std::string& key, size_t lo, size_t hi) {
+        std::vector<double> v;
+        const DataReader::Value l = d.list(key, lo, hi);
+        for (size_t i = 0; i < l.size(); ++i) v.push_back(l.at(i).asNum());
+        return v;
+    };
+    auto point = [&](const std::string& key) {
+        const DataReader::Value p = d.object(key);
+        return ManData::Point{p.num("x"), p.num("y")};
+    };
+    r.attackTimeArray = numbers("attackTimeArray", 3, 7);
+    r.attackDistanceArray = numbers("attackDistanceArray", 4, 4);
+    r.isHaveSecondAttack = d.flag("isHaveSecondAttack");
+    r.demageArray = numbers("demageArray", 4, 4);
+    r.randomDemageArray = numbers("randomDemageArray", 4, 4);
+    r.armorType = d.integer("armorType", 0, 3);
+    r.armor = d.num("armor");
+    r.isFlying = d.flag("isFlying");
+    r.cost = d.num("cost");
+    r.speed = d.num("speed", 0);
+    r.timeToAttack = d.integer("timeToAttack", 1, 1000);
+    r.maxHp = d.num("maxHp");
+    r.coinsCount = d.integer("coinsCount", 0, 1000);
+    r.firePoint = point("firePoint");
+    r.hartPoint = point("hartPoint");
+    r.Name = d.text("Name");
+    if (d.has("timeToAttackArray")) {
+        const DataReader::Value l = d.list("timeToAttackArray", 6, 6);
+        std::vector<int> frames;
+        for (size_t i = 0; i < l.size(); ++i) frames.push_back(l.at(i).asInt(1, 1000));
+        if (frames.size() == 6) r.timeToAttackArray = frames;
     }
-    for (const char* key : {"unitWidth", "unitHeight"}) {
-        if (const json* v = rd.get(key, true)) {
-            if (!Reader::finite(*v) || v->get<double>() <= 0) rd.fail(key, "expected a number above 0");
-            else (key[4] == 'W' ? r.unitWidth : r.unitHeight) = v->get<double>();
-        }
+    constexpr double kTiny = 1e-9;
+    r.unitWidth = d.numOr("unitWidth", r.unitWidth, kTiny);
+    r.unitHeight = d.numOr("unitHeight", r.unitHeight, kTiny);
+    if (d.has("leftOrRight")) {
+        const int facing = d.integer("leftOrRight", -1, 1);
+        if (facing == 0) d.opt("leftOrRight").fail("expected 1 or -1");
+        else r.leftOrRight = facing;
     }
-    if (const json* v = rd.get("leftOrRight", true)) {
-        if (!v->is_number_integer() || (v->get<long long>() != 1 && v->get<long long>() != -1))
-            rd.fail("leftOrRight", "expected 1 or -1");
-        else
-            r.leftOrRight = v->get<int>();
-    }
-    if (r.maxHp <= 0 && problems.size() == before) rd.fail("maxHp", "must be above 0");
-    if (r.speed < 0) rd.fail("speed", "must not be negative");
-    if (problems.size() != before) return false;
+    if (rd.ok() && r.maxHp <= 0) d.opt("maxHp").fail("must be above 0");
+    for (const std::string& e : rd.errors()) problems.push_back(e);
+    if (!rd.ok()) return false;
     out = std::move(r);
     return true;
 }
@@ -256,7 +151,7 @@ void checkRecord(const ManData& r, const std::string& file, std::vector<std::str
     if (isHeroBody(t)) kinds.insert(kinds.end(), {3, 4, 5, 6});
     for (int k : kinds) {
         const size_t idx = static_cast<size_t>(k);  // entry k + 1, 0-based k
-        const std::string at = "attackTimeArray[" + std::to_string(k + 1) + "]";
+        const std::string at = "attackTimeArray[" + std::to_string(k) + "]";
         if (r.attackTimeArray.size() <= idx) {
             fail(at, "missing: the type attacks with kind " + std::to_string(k));
             continue;
@@ -272,7 +167,7 @@ void checkRecord(const ManData& r, const std::string& file, std::vector<std::str
     for (int anim = 4; anim <= static_cast<int>(r.animArray.size()); ++anim) {
         const int hit = hitFrame(r, anim);
         if (hit > r.animArray[static_cast<size_t>(anim - 1)].length)
-            fail(r.timeToAttackArray ? "timeToAttackArray[" + std::to_string(anim - 3) + "]" : "timeToAttack",
+            fail(r.timeToAttackArray ? "timeToAttackArray[" + std::to_string(anim - 4) + "]" : "timeToAttack",
                  "hit frame " + std::to_string(hit) + " lies beyond animation " + std::to_string(anim) + " of " +
                      std::to_string(r.animArray[static_cast<size_t>(anim - 1)].length) + " frames");
     }
@@ -282,16 +177,16 @@ void checkRecord(const ManData& r, const std::string& file, std::vector<std::str
     if (!has(towerUnitTypes, t) && !isHeroBody(t) && !has(notEnemyTypes, t) && r.coinsCount < 1)
         fail("coinsCount", "an enemy type pays at least 1 coin");
     if (has(castUnitsArray, t) && (r.attackTimeArray.empty() || r.attackTimeArray[0] <= 0))
-        fail("attackTimeArray[1]", "a casting type needs a cast period above 0");
+        fail("attackTimeArray[0]", "a casting type needs a cast period above 0");
     if ((t >= 58 && t <= 60) || t == 62) {
         if (r.attackTimeArray.empty() || r.attackTimeArray[0] <= 0)
-            fail("attackTimeArray[1]", "a coin-making type needs a period above 0");
-        if (r.demageArray.empty() || r.demageArray[0] < 1) fail("demageArray[1]", "a coin-making type makes at least 1 coin");
+            fail("attackTimeArray[0]", "a coin-making type needs a period above 0");
+        if (r.demageArray.empty() || r.demageArray[0] < 1) fail("demageArray[0]", "a coin-making type makes at least 1 coin");
     }
     if (has(flyingDeathTypes, t) && !r.isFlying) fail("isFlying", "this type dies as a flyer, so it must fly");
     if ((t == 16 || t == 17 || t == 18) && r.demageArray.size() > 2 && r.demageArray[2] <= 0)
-        fail("demageArray[3]", "a barrel thrower's blast needs damage");
-    if (t == 31 && (r.demageArray.empty() || r.demageArray[0] < 2)) fail("demageArray[1]", "the egg period must be at least 2");
+        fail("demageArray[2]", "a barrel thrower's blast needs damage");
+    if (t == 31 && (r.demageArray.empty() || r.demageArray[0] < 2)) fail("demageArray[0]", "the egg period must be at least 2");
 }
 
 const ManData& get(int type) {
