@@ -134,6 +134,17 @@ TEST_F(ShippedLevels, TheCampaignGrowsLongerAndIntroducesEnemiesAFewAtATime) {
     LevelData::reset();
 }
 
+// A survival record whose pool can't be read leaves its map no waves: the
+// battle goes back to the map instead of being won at once.
+TEST_F(BattleTest, ALevelWithoutWavesIsNotPlayedNorWon) {
+    GameInfo::setLevelEnemys(2, {});
+    start();
+    for (int i = 0; i < 30; ++i) plat::runFrames(1);
+    EXPECT_TRUE(panels.empty()) << panels.front();
+    ASSERT_FALSE(exits.empty());
+    EXPECT_FALSE(GameEngine::outcome().won);
+}
+
 // ---- the reference player ----------------------------------------------------------
 
 TEST_F(BattleTest, TheReferencePlayerBuildsThroughTheMenusAndCallsTheWave) {
