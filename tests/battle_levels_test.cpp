@@ -9,7 +9,9 @@
 #include <string>
 
 #include "battle/LevelCheck.h"
+#include "battle/HeroService.h"
 #include "battle/ReferencePolicy.h"
+#include "battle/Way.h"
 #include "battle/TimeController.h"
 #include "battle_fixture.h"
 #include "core/Utils.h"
@@ -132,6 +134,17 @@ TEST_F(ShippedLevels, TheCampaignGrowsLongerAndIntroducesEnemiesAFewAtATime) {
     LevelData::reset();
 }
 
+// A survival record whose pool can't be read leaves its map no waves: the
+// battle goes back to the map instead of being won at once.
+TEST_F(BattleTest, ALevelWithoutWavesIsNotPlayedNorWon) {
+    GameInfo::setLevelEnemys(2, {});
+    start();
+    for (int i = 0; i < 30; ++i) plat::runFrames(1);
+    EXPECT_TRUE(panels.empty()) << panels.front();
+    ASSERT_FALSE(exits.empty());
+    EXPECT_FALSE(GameEngine::outcome().won);
+}
+
 // ---- the reference player ----------------------------------------------------------
 
 TEST_F(BattleTest, TheReferencePlayerBuildsThroughTheMenusAndCallsTheWave) {
@@ -167,6 +180,70 @@ TEST_F(BattleTest, TheReferencePlayerClosesAPageThatPausedTheBattle) {
     ReferencePolicy::hooks().closeHelpPage = nullptr;
     EXPECT_TRUE(closed);
     EXPECT_FALSE(b().isPause);
+}
+
+// The hero as a player drives it: after the enemy nearest its exit, back to
+// the nearest post when hurt, a magic into a crowd. The hero's taps are
+// recorded, not made.
+TEST_F(BattleTest, TheReferencePlayerDrivesTheHeroByTaps) {
+    start();
+    GameUnitPtr hero = GameEngine::createManInPos(300 * GameData::SCALE_CONST, 300 * GameData::SCALE_CONST, 11, TEAM_PLAYER);
+    ASSERT_TRUE(hero);
+    HeroService::Calls calls;
+    calls.firstHeroBody = [hero] { return hero; };
+    HeroService::install(calls);
+    std::vector<std::string> taps;
+    auto& h = ReferencePolicy::hooks();
+    h.orderHero = [&](double x, double y) { taps.push_back("go " + std::to_string(int(x)) + " " + std::to_string(int(y))); };
+    h.castFirstMagic = [&](double x, double y) {
+        taps.push_back("cast " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+        return true;
+    };
+    auto enemy = [&](double x, double y, double left) {
+        GameUnitPtr u = GameEngine::createManInPos(x, y, 10, TEAM_ENEMY);
+        u->pointsLeft = left;
+        return u;
+    };
+    enemy(100, 100, 90);
+    GameUnitPtr lead = enemy(600, 120, 12);
+    ReferencePolicy::Policy policy;
+    policy.start();
+    auto look = [&] {
+        taps.clear();
+        for (int i = 0; i < 15; ++i) GameEngine::eventEnterFrame();
+        policy.act();
+    };
+    auto at = [](const GameUnitPtr& u) { return "go " + std::to_string(int(u->x)) + " " + std::to_string(int(u->y)); };
+    look();
+    ASSERT_EQ(taps, std::vector<std::string>{at(lead)});
+    look();
+    EXPECT_TRUE(taps.empty()) << "the same leader gets no second order";
+
+    hero->hp = 0.2 * hero->maxHp;
+    look();
+    const Tower* post = nullptr;
+    for (const TowerPtr& t : b().towerArray)
+        if (!post || Way::dist2(t->x, t->y, hero->x, hero->y) < Way::dist2(post->x, post->y, hero->x, hero->y))
+            post = t.get();
+    ASSERT_TRUE(post);
+    EXPECT_EQ(taps, std::vector<std::string>{"go " + std::to_string(int(post->x)) + " " + std::to_string(int(post->y))})
+        << "to the post nearest the hero";
+    hero->hp = 0.5 * hero->maxHp;
+    look();
+    EXPECT_TRUE(taps.empty()) << "it heals before it goes back";
+
+    hero->hp = hero->maxHp;
+    look();
+    EXPECT_EQ(taps, std::vector<std::string>{at(lead)}) << "healed, back after the leader";
+
+    for (double dx : {10.0, 20.0, 30.0}) enemy(hero->x + dx, hero->y, 40);
+    look();
+    ASSERT_FALSE(taps.empty());
+    EXPECT_EQ(taps.front().rfind("cast ", 0), 0u) << taps.front();
+
+    h.orderHero = nullptr;
+    h.castFirstMagic = nullptr;
+    HeroService::install({});
 }
 
 TEST_F(BattleTest, TheSameRunGivesTheSameStateHash) {

@@ -20,6 +20,7 @@
 #include "battle/LevelCheck.h"
 #include "battle/PanelHooks.h"
 #include "battle/ReferencePolicy.h"
+#include "app/ReferenceHeroes.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
 #include "core/GameConstants.h"
@@ -171,6 +172,14 @@ int simulate(const Options& o) {
     GameData& gd = GameData::get();
     gd.CurrentLevel = o.simulate;
     gd.gameMode = o.mode;
+    // A survival map opens when its campaign level is won: it is played by
+    // the player who has just opened it, with what that campaign unlocked.
+    if (o.simulate > GameData::kSurvivalLevelBase) {
+        const int open = gd.getSurvivalData(o.simulate).openLevel;
+        gd.LevelsArray.assign(GameData::kLevels, GameData::LEVEL_LOCKED);
+        for (int i = 0; i < GameData::kLevels && i <= open; ++i)
+            gd.LevelsArray[static_cast<size_t>(i)] = i < open ? 1 : GameData::LEVEL_OPEN;
+    }
     bool left = false;
     PanelHooks::Panels p;
     auto leave = [&](const PanelHooks::Answer& a) {
@@ -183,6 +192,7 @@ int simulate(const Options& o) {
     p.pause = [](const plat::GroupPtr&, const PanelHooks::Answer& a) { a("resume"); };
     PanelHooks::install(p);
     HeroesInstall::install();
+    ReferenceHeroes::install();
     GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
     if (!GameEngine::active()) {
         plat::shutdown();

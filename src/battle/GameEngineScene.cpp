@@ -104,10 +104,13 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     detail::installCombatServices();
     HelpShowIcon::init(b.mcMenuContainer);
 
-    if (!LevelData::get(b.level) || !GameInfo::LevelEnemys(b.level)) {
+    // A level without a single wave (a survival record whose pool could not
+    // be read) would be won at once: it is as unplayable as a missing one.
+    const WaveTable* waves = GameInfo::LevelEnemys(b.level);
+    if (!LevelData::get(b.level) || !waves || waves->empty()) {
         // Nothing to play: say so and go back to the map rather than show an
         // empty field the player can't leave.
-        plat::log("GameEngine: level " + std::to_string(b.level) + " has no level data; back to the map");
+        plat::log("GameEngine: level " + std::to_string(b.level) + " has no level data or no waves; back to the map");
         b.isPause = true;
         plat::performWithDelay(0, [](int) { detail::leaveTo(GameConstants::LEVELS_MENU); });
         return;

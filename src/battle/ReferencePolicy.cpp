@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "battle/GameEngine.h"
+#include "battle/HeroService.h"
 #include "battle/TimeController.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
@@ -18,6 +19,12 @@ namespace {
 constexpr int kSpendEvery = 15;
 // A post farther than this from every road point (design grid) covers no road.
 constexpr double kUsefulReach = 130;
+// The hero goes back to a post below this share of its health and returns
+// to the road above the second; a crowd worth a magic is this many enemies
+// within this reach of the hero (design grid).
+constexpr double kRetreatBelow = 0.3, kReturnAbove = 0.8;
+constexpr int kCrowd = 3;
+constexpr double kCrowdReach = 110;
 
 double roadDistance(const Tower& t) {
     double best = std::numeric_limits<double>::max();
@@ -82,9 +89,60 @@ void Policy::act() {
         }
         for (int guard = 0; guard < 8 && spendOnce(); ++guard) {
         }
+        useHero();
     }
     auto button = TimeController::getAttackButton();
     if (!b.isWaveGoTime && button && !button->locked && b.currentWave <= b.waveCount) TimeController::eventButtonClick("mcBtnAttack");
+}
+
+// The current hero, as a player drives it: the enemy walking nearest its
+// exit is the one to stop; a hero low on health walks to the post nearest
+// it (off the road, under the towers) until it has healed.
+void Policy::useHero() {
+    auto& h = hooks();
+    if (!h.orderHero) return;
+    GameUnitPtr body = HeroService::firstHeroBody();
+    if (!body || body->isDead || body->isCanDelete || body->maxHp <= 0) return;
+    GameEngine::Battle& b = GameEngine::current();
+    const double share = body->hp / body->maxHp;
+    if (share < kRetreatBelow && !heroRetreating_) {
+        heroRetreating_ = true;
+        heroTarget_.reset();
+        const Tower* post = nullptr;
+        double best = std::numeric_limits<double>::max();
+        for (const TowerPtr& t : b.towerArray)
+            if (t && !t->removed)
+                if (const double d = Way::dist2(t->x, t->y, body->x, body->y); d < best) {
+                    best = d;
+                    post = t.get();
+                }
+        if (post) h.orderHero(post->x, post->y);
+        return;
+    }
+    if (heroRetreating_) {
+        if (share < kReturnAbove) return;
+        heroRetreating_ = false;
+    }
+    GameUnitPtr lead, closest;
+    double closestD = std::numeric_limits<double>::max();
+    const double reach2 = std::pow(kCrowdReach * GameData::SCALE_CONST, 2);
+    int near = 0;
+    for (const GameUnitPtr& u : b.manArray) {
+        if (!u || u->team == TEAM_PLAYER || u->isDead || u->isCanDelete || u->isInvisible) continue;
+        const double d = Way::dist2(u->x, u->y, body->x, body->y);
+        if (d <= reach2) ++near;
+        if (d < closestD) {
+            closestD = d;
+            closest = u;
+        }
+        if (u->isFlying || u->pointsLeft <= 0) continue;
+        if (!lead || u->pointsLeft < lead->pointsLeft) lead = u;
+    }
+    if (near >= kCrowd && closest && h.castFirstMagic) h.castFirstMagic(closest->x, closest->y);
+    // A hero in a fight finishes it; a new order goes only to a new leader.
+    if (!lead || body->isInMeleBattle || heroTarget_.lock() == lead) return;
+    heroTarget_ = lead;
+    h.orderHero(lead->x, lead->y);
 }
 
 // The next purchase: an empty slot of the nearest post that has the fewest

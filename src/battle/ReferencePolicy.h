@@ -3,8 +3,10 @@
 // nearest the roads, fills every useful post before it upgrades, then buys
 // the cheapest next grade it can afford, and calls each wave as soon as the
 // call button allows. It acts only through what a player's taps reach: the
-// tower's menu operations, the top bar's call button, and closing a help
-// page that paused the battle.
+// tower's menu operations, the top bar's call button, closing a help page
+// that paused the battle, and the current hero's portrait, field and magic
+// taps: it sends the hero to the enemy nearest an exit, pulls it back to a
+// post when its health runs low, and casts its first magic into a crowd.
 #pragma once
 
 #include <functional>
@@ -18,6 +20,14 @@ namespace ReferencePolicy {
 // the page that paused the battle (answering whether one was closed).
 struct Hooks {
     std::function<bool()> closeHelpPage;
+
+    // ---- heroes: a player's taps on the current hero (installed above) ----
+    // Tap the hero's portrait, then the field at (x, y) (screen values): an
+    // enemy there is attacked, anywhere else the hero walks to.
+    std::function<void(double x, double y)> orderHero;
+    // Tap the hero's first magic icon and, when it aims, the field at (x, y);
+    // answers whether the cast began.
+    std::function<bool(double x, double y)> castFirstMagic;
 };
 Hooks& hooks();
 
@@ -41,10 +51,13 @@ private:
     bool spendOnce();
     bool hire(const TowerPtr& t);
     bool upgrade(const TowerPtr& t, int slot, int toType);
+    void useHero();
 
     std::vector<TowerPtr> order_;
     int hires_ = 0, upgrades_ = 0;
     long long lastSpendStep_ = -1000;
+    bool heroRetreating_ = false;
+    GameUnitWeak heroTarget_;
 };
 
 }  // namespace ReferencePolicy
