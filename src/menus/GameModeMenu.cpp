@@ -33,16 +33,16 @@ void showMenu(const plat::GroupPtr& parent, std::function<void(int)> onMode, dou
     r->group->name = "GameModeMenu";
     r->group->x = x;
     r->group->y = y;
-    struct Spec {
+    struct ModeButton {
         const char* skin;
         int mode;
     };
-    static constexpr Spec order[] = {{"buttons/mapMenu/btnSurvivalMode", SURVIVAL},
+    static constexpr ModeButton order[] = {{"buttons/mapMenu/btnSurvivalMode", SURVIVAL},
                                      {"buttons/mapMenu/btnEasyMode", EASY},
                                      {"buttons/mapMenu/btnNormalMode", NORMAL},
                                      {"buttons/mapMenu/btnHardMode", HARD}};
     double at = -150;
-    for (const Spec& s : order) {
+    for (const ModeButton& s : order) {
         const int mode = s.mode;
         auto b = Button::create(s.skin, [mode](const ButtonPtr&) { choose(mode); }, r->group, mode, at, 0);
         b->model->xScale = b->model->yScale = kToggleScale;

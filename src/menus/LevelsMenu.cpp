@@ -155,13 +155,13 @@ void Map::show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::
 }
 
 void Map::buildButtons() {
-    struct Spec {
+    struct MapButton {
         const char* skin;
         const char* id;
         double x, y, scale;
     };
     const double r = GW() + INDENT();
-    const Spec specs[] = {
+    const MapButton table[] = {
         {"buttons/btnGameMenu", "quit", 60 - INDENT(), 715, 0.45},
         {"buttons/btnGuide", GC::HELP_MENU, 160 - INDENT(), 715, 0.45},
         {"buttons/mapMenu/btnAwards", GC::AWARDS_MENU, r - 390, 710, 0.5},
@@ -169,7 +169,7 @@ void Map::buildButtons() {
         {"buttons/mapMenu/btnSkills", GC::SKILLS_MENU, r - 170, 710, 0.5},
         {"buttons/mapMenu/btnGoblinMarket", GC::SHOP_MENU, r - 60, 705, 0.5},
     };
-    for (const Spec& s : specs) {
+    for (const MapButton& s : table) {
         const std::string id = s.id;
         auto b = Button::create(
             s.skin, [id](const ButtonPtr&) { LevelsMenu::leave(id == "quit" ? GC::START_MENU : id); }, top, id, s.x,
