@@ -531,6 +531,10 @@ void Sprite::stepFrameInternal() {
     if (removed_ || !playing_) return;
     auto keep = weak_from_this().lock();
     acc_ = 0;
+    nextFrame();
+}
+
+void Sprite::nextFrame() {
     if (frame_ >= numFrames()) {
         frame_ = 1;
         emit(SpritePhase::Loop);
@@ -548,13 +552,7 @@ void Sprite::advanceFrame() {
     while (acc_ >= 1 - 1e-9 && playing_ && !removed_) {
         acc_ -= 1;
         if (acc_ < 0) acc_ = 0;
-        if (frame_ >= numFrames()) {
-            frame_ = 1;
-            emit(SpritePhase::Loop);
-        } else {
-            ++frame_;
-            emit(SpritePhase::Next);
-        }
+        nextFrame();
     }
 }
 

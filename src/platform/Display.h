@@ -283,6 +283,8 @@ public:
 
 private:
     void emit(SpritePhase ph);
+    // Wraps to frame 1 past the last one and tells listeners which it was.
+    void nextFrame();
     std::shared_ptr<ImageSheet> sheet_;
     std::vector<Sequence> seqs_;
     size_t seq_ = 0;
