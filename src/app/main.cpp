@@ -87,6 +87,15 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         out = args[++i];
         return "";
     };
+    auto levelValue = [&](size_t& i, const std::string& flag, int& out) -> std::string {
+        std::string v;
+        if (std::string err = value(i, flag, v); !err.empty()) return err;
+        unsigned long long n = 0;
+        if (!parseUnsigned(v, n) || n < 1 || (n > 29 && (n < 101 || n > 129)))
+            return flag + " wants a level 1..29 or a survival id 101..129, got '" + v + "'";
+        out = static_cast<int>(n);
+        return "";
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v, err;
@@ -114,17 +123,9 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--save-dir") {
             if (!(err = value(i, a, o.saveDir)).empty()) return err;
         } else if (a == "--simulate") {
-            if (!(err = value(i, a, v)).empty()) return err;
-            unsigned long long n = 0;
-            if (!parseUnsigned(v, n) || n < 1 || (n > 29 && (n < 101 || n > 129)))
-                return "--simulate wants a level 1..29 or a survival id 101..129, got '" + v + "'";
-            o.simulate = static_cast<int>(n);
+            if (!(err = levelValue(i, a, o.simulate)).empty()) return err;
         } else if (a == "--battle") {
-            if (!(err = value(i, a, v)).empty()) return err;
-            unsigned long long n = 0;
-            if (!parseUnsigned(v, n) || n < 1 || (n > 29 && (n < 101 || n > 129)))
-                return "--battle wants a level 1..29 or a survival id 101..129, got '" + v + "'";
-            o.battle = static_cast<int>(n);
+            if (!(err = levelValue(i, a, o.battle)).empty()) return err;
         } else if (a == "--mode") {
             if (!(err = value(i, a, v)).empty()) return err;
             if (v != "1" && v != "2" && v != "3") return "--mode wants 1, 2 or 3, got '" + v + "'";
