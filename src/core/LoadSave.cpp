@@ -134,14 +134,13 @@ GameData& gd() { return GameData::get(); }
 
 const std::vector<Field>& fields() {
     static const std::vector<Field> f = [] {
-        const double big = kBig;
         std::vector<Field> v;
         v.push_back({"medalsArray", false,
                      [](const json& x) { return checkList(x, MedalManager::kMedalSlots, wholeIn(0, 1), "flags 0 or 1"); },
                      [](const GameData&) { return json(MedalManager::medalsArray); },
                      [](const json& x) { MedalManager::medalsArray = x.get<std::vector<int>>(); }});
         v.push_back({"countArray", false,
-                     [big](const json& x) { return checkList(x, MedalManager::kMedalSlots, wholeIn(0, big), "counts from 0"); },
+                     [](const json& x) { return checkList(x, MedalManager::kMedalSlots, wholeIn(0, kBig), "counts from 0"); },
                      [](const GameData&) { return json(MedalManager::countArray); },
                      [](const json& x) { MedalManager::countArray = x.get<std::vector<int>>(); }});
         v.push_back({"LevelsArray", false,
@@ -153,7 +152,7 @@ const std::vector<Field>& fields() {
                      },
                      [](const GameData& g) { return json(g.LevelsArray); },
                      [](const json& x) { gd().LevelsArray = x.get<std::vector<int>>(); }});
-        v.push_back({"skillPoints", false, [big](const json& x) { return checkWhole(x, 0, big); },
+        v.push_back({"skillPoints", false, [](const json& x) { return checkWhole(x, 0, kBig); },
                      [](const GameData& g) { return json(g.skillPoints); }, [](const json& x) { gd().skillPoints = x.get<int>(); }});
         v.push_back({"SkillsArray", false,
                      [](const json& x) {
@@ -172,7 +171,7 @@ const std::vector<Field>& fields() {
                      [](const json& x) { gd().HelpShowerArray = x.get<std::vector<int>>(); }});
         v.push_back({"gameMode", false, [](const json& x) { return checkWhole(x, 1, 3); },
                      [](const GameData& g) { return json(g.gameMode); }, [](const json& x) { gd().gameMode = x.get<int>(); }});
-        v.push_back({"goldPoints", false, [big](const json& x) { return checkWhole(x, 0, big); },
+        v.push_back({"goldPoints", false, [](const json& x) { return checkWhole(x, 0, kBig); },
                      [](const GameData& g) { return json(g.goldPoints); }, [](const json& x) { gd().goldPoints = x.get<int>(); }});
         v.push_back({"heroXPArray", false,
                      [](const json& x) { return checkList(x, GameData::kHeroes, numberFromZero(), "numbers from 0"); },
@@ -183,7 +182,7 @@ const std::vector<Field>& fields() {
                      [](const GameData& g) { return json(g.heroLevelsArray); },
                      [](const json& x) { gd().heroLevelsArray = x.get<std::vector<int>>(); }});
         v.push_back({"shopArray", false,
-                     [big](const json& x) { return checkList(x, GameData::kShopItems, wholeIn(0, big), "counts from 0"); },
+                     [](const json& x) { return checkList(x, GameData::kShopItems, wholeIn(0, kBig), "counts from 0"); },
                      [](const GameData& g) { return json(g.shopArray); },
                      [](const json& x) { gd().shopArray = x.get<std::vector<int>>(); }});
         v.push_back({"apiAchivArray", false,
@@ -224,7 +223,7 @@ const std::vector<Field>& fields() {
                      [](const GameData& g) { return json(g.bestScoreArray); },
                      [](const json& x) { gd().bestScoreArray = x.get<std::vector<double>>(); }});
         v.push_back({"bestWaveArray", true,
-                     [big](const json& x) { return checkList(x, GameData::kSurvivalSlots, wholeIn(0, big), "waves from 0"); },
+                     [](const json& x) { return checkList(x, GameData::kSurvivalSlots, wholeIn(0, kBig), "waves from 0"); },
                      [](const GameData& g) { return json(g.bestWaveArray); },
                      [](const json& x) { gd().bestWaveArray = x.get<std::vector<int>>(); }});
         v.push_back({"bonusTimer", true,
