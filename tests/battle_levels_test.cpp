@@ -223,7 +223,7 @@ TEST_F(BattleTest, TheReferencePlayerDrivesTheHeroByTaps) {
     look();
     const Tower* post = nullptr;
     for (const TowerPtr& t : b().towerArray)
-        if (!post || Way::dist2(t->x, t->y, hero->x, hero->y) < Way::dist2(post->x, post->y, hero->x, hero->y))
+        if (!post || Utils::dist2(t->x, t->y, hero->x, hero->y) < Utils::dist2(post->x, post->y, hero->x, hero->y))
             post = t.get();
     ASSERT_TRUE(post);
     EXPECT_EQ(taps, std::vector<std::string>{"go " + std::to_string(int(post->x)) + " " + std::to_string(int(post->y))})

@@ -15,6 +15,15 @@ constexpr double kPi = 3.14;  // the game's own constant for angles
 double deg(double rad) { return rad / kPi * 180; }
 double rad(double d) { return d * kPi / 180; }
 
+// Length and turn of a sprite stretched from (x1, y1) to (x2, y2); the
+// quarter turn lines the sheet's long side up with the span.
+struct Span {
+    double len, rot;
+};
+Span spanOf(double x1, double y1, double x2, double y2) {
+    return {std::sqrt(Utils::dist2(x1, y1, x2, y2)), deg(std::atan2(y1 - y2, x1 - x2)) - 90};
+}
+
 }  // namespace
 
 // ---- AddEffectToUnits --------------------------------------------------------
@@ -93,9 +102,8 @@ CreateEffectElectric::CreateEffectElectric(double ax, double ay, double bx, doub
     : x1(ax), y1(ay), x2(bx), y2(by), sheet(std::move(s)), parent(std::move(p)) {}
 
 EffectSpritePtr CreateEffectElectric::run() {
-    const double len = std::sqrt(Utils::dist2(x1, y1, x2, y2));
-    const double rot = deg(std::atan2(y1 - y2, x1 - x2)) - 90;
-    auto e = EffectsEngine::createEffect(x1, y1, sheet, rot, 1.0, len / (200 * GameData::SCALE_CONST), parent);
+    const Span s = spanOf(x1, y1, x2, y2);
+    auto e = EffectsEngine::createEffect(x1, y1, sheet, s.rot, 1.0, s.len / (200 * GameData::SCALE_CONST), parent);
     if (e) e->toBack();
     return e;
 }
@@ -104,9 +112,8 @@ CreateLineAnimation::CreateLineAnimation(double ax, double ay, double bx, double
     : x1(ax), y1(ay), x2(bx), y2(by), sheet(std::move(s)), parent(std::move(p)) {}
 
 EffectSpritePtr CreateLineAnimation::run() {
-    const double len = std::sqrt(Utils::dist2(x1, y1, x2, y2));
-    const double rot = deg(std::atan2(y1 - y2, x1 - x2)) - 90;
-    auto e = EffectsEngine::createAnimation(x1, y1, sheet, parent, rot, 1.0, len / 100);
+    const Span s = spanOf(x1, y1, x2, y2);
+    auto e = EffectsEngine::createAnimation(x1, y1, sheet, parent, s.rot, 1.0, s.len / 100);
     if (e) e->toBack();
     return e;
 }

@@ -109,6 +109,17 @@ void tweenPage(double toScale, double toAlpha, std::function<void()> done) {
     s.zoom = plat::transitionTo(s.page, t);
 }
 
+// The dark back fades in before a page opens and out after the last one closes.
+void fadeBack(double toAlpha, std::function<void()> done) {
+    State& s = st();
+    plat::Tween t;
+    t.time = kFadeMs;
+    t.easing = plat::Easing::InExpo;
+    t.alpha = toAlpha;
+    t.onComplete = std::move(done);
+    s.fade = plat::transitionTo(s.back, t);
+}
+
 void eventBackShowed() {
     State& s = st();
     if (!s.group) return;
@@ -173,12 +184,7 @@ void showHelpPage(int id) {
         s.back->isHitTestable = true;
         s.back->addTouchListener([](const plat::TouchEvent&) { return true; });
         s.back->alpha = 0.1;
-        plat::Tween t;
-        t.time = kFadeMs;
-        t.easing = plat::Easing::InExpo;
-        t.alpha = 1;
-        t.onComplete = [] { eventBackShowed(); };
-        s.fade = plat::transitionTo(s.back, t);
+        fadeBack(1, [] { eventBackShowed(); });
         pauseBattle();
     } else {
         eventBackShowed();
@@ -281,12 +287,7 @@ void onBtnClick(const std::string& id) {
             State& now = st();
             clearPageContent();
             if (!now.back) return removeBackOnHide();
-            plat::Tween t;
-            t.time = kFadeMs;
-            t.easing = plat::Easing::InExpo;
-            t.alpha = 0.1;
-            t.onComplete = [] { removeBackOnHide(); };
-            now.fade = plat::transitionTo(now.back, t);
+            fadeBack(0.1, [] { removeBackOnHide(); });
         });
     } else if (id == "next") {
         tweenPage(0.1, 0.1, [] {

@@ -8,6 +8,7 @@
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/MaskedBack.h"
+#include "core/Utils.h"
 
 namespace LevelLoader {
 
@@ -85,7 +86,7 @@ void addMarks() {
     for (const Candidate& c : all) {
         bool far = true;
         for (const Candidate& k : kept)
-            if (Way::dist2(c.p.x, c.p.y, k.p.x, k.p.y) < 400) far = false;
+            if (Utils::dist2(c.p.x, c.p.y, k.p.x, k.p.y) < 400) far = false;
         if (far) kept.push_back(c);
     }
     GameEngine::Battle& b = GameEngine::current();

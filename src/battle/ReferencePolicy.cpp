@@ -9,6 +9,7 @@
 #include "battle/TimeController.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
+#include "core/Utils.h"
 
 namespace ReferencePolicy {
 
@@ -30,7 +31,7 @@ double roadDistance(const Tower& t) {
     double best = std::numeric_limits<double>::max();
     const double tx = t.x / GameData::SCALE_CONST, ty = t.y / GameData::SCALE_CONST;
     for (const UnitPath& road : Way::getWayPointsArray())
-        for (const UnitPoint& p : road) best = std::min(best, Way::dist2(tx, ty, p.x, p.y));
+        for (const UnitPoint& p : road) best = std::min(best, Utils::dist2(tx, ty, p.x, p.y));
     return std::sqrt(best);
 }
 
@@ -112,7 +113,7 @@ void Policy::useHero() {
         double best = std::numeric_limits<double>::max();
         for (const TowerPtr& t : b.towerArray)
             if (t && !t->removed)
-                if (const double d = Way::dist2(t->x, t->y, body->x, body->y); d < best) {
+                if (const double d = Utils::dist2(t->x, t->y, body->x, body->y); d < best) {
                     best = d;
                     post = t.get();
                 }
@@ -129,7 +130,7 @@ void Policy::useHero() {
     int near = 0;
     for (const GameUnitPtr& u : b.manArray) {
         if (!u || u->team == TEAM_PLAYER || u->isDead || u->isCanDelete || u->isInvisible) continue;
-        const double d = Way::dist2(u->x, u->y, body->x, body->y);
+        const double d = Utils::dist2(u->x, u->y, body->x, body->y);
         if (d <= reach2) ++near;
         if (d < closestD) {
             closestD = d;

@@ -3,6 +3,7 @@
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
 #include "core/GameData.h"
+#include "core/Utils.h"
 
 namespace Way {
 
@@ -42,11 +43,6 @@ std::vector<UnitPath> getWayPointsArray() {
     return f ? f->roads : std::vector<UnitPath>{};
 }
 
-double dist2(double x1, double y1, double x2, double y2) {
-    const double dx = x1 - x2, dy = y1 - y2;
-    return dx * dx + dy * dy;
-}
-
 ClosedPoint getClosedWay(double x, double y, int road) {
     ClosedPoint best;
     double bound = 640000;
@@ -57,7 +53,7 @@ ClosedPoint getClosedWay(double x, double y, int road) {
         const UnitPath& w = getWay(level, k);
         for (size_t i = 0; i < w.size(); i += 10) {
             const double px = w[i].x * GameData::SCALE_CONST, py = w[i].y * GameData::SCALE_CONST;
-            const double d = dist2(px, py, x, y);
+            const double d = Utils::dist2(px, py, x, y);
             if (d < bound) {
                 bound = d;
                 best = {px, py, k, static_cast<int>(i) + 1};

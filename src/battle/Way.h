@@ -24,7 +24,6 @@ const UnitPath& getWay(int level, int road);
 UnitPoint getPoint(int level, int road, int index);
 UnitPath getAllLevelWayPoints();
 std::vector<UnitPath> getWayPointsArray();
-double dist2(double x1, double y1, double x2, double y2);
 
 // Every tenth point (1, 11, 21 ...) of every road of the current level, or
 // of the given road only, against a bound of 800.
