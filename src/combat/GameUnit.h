@@ -294,6 +294,7 @@ public:
     void doTimers();
     void doAttack();
     void eventSprite(const plat::SpriteEvent& event);
+    void castOnSelf();  // a caster's spell on itself; the caller sets the next cast's age
     void run();
     void copyMansPosition(const GameUnitPtr& other);
     void rotateUnit(int sign = 1);
