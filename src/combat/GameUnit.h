@@ -275,6 +275,7 @@ public:
     void spellSpell(int period);
     void spellMagicSpell();
     void invis(int steps);
+    void fadeGuyTo(double alpha);  // the invisibility fade, either way
     void testSpike();
     void setSpike(bool on);
     void setAngry(bool on);

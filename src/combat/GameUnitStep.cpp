@@ -233,12 +233,7 @@ void GameUnit::doTimers() {
     if (isSlowed && --slowTimer <= 0) setUnSlow();
     if (isInvisible && --invisTimer <= 0) {
         isInvisible = false;
-        if (mcGuyContainer) {
-            plat::Tween t;
-            t.time = 1000;
-            t.alpha = 1;
-            plat::transitionTo(mcGuyContainer, t);
-        }
+        fadeGuyTo(1);
     }
     if (isSelfSpell && --selfSpellTimer <= 0) {
         spellSpell(selfSpellPeriod);
