@@ -275,6 +275,7 @@ public:
     void spellSpell(int period);
     void spellMagicSpell();
     void invis(int steps);
+    void fadeGuyTo(double alpha);  // the invisibility fade, either way
     void testSpike();
     void setSpike(bool on);
     void setAngry(bool on);
@@ -294,6 +295,7 @@ public:
     void doTimers();
     void doAttack();
     void eventSprite(const plat::SpriteEvent& event);
+    void castOnSelf();  // a caster's spell on itself; the caller sets the next cast's age
     void run();
     void copyMansPosition(const GameUnitPtr& other);
     void rotateUnit(int sign = 1);

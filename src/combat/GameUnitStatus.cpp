@@ -47,13 +47,16 @@ void GameUnit::invis(int steps) {
     if (isDead) return;
     isInvisible = true;
     invisTimer = steps;
-    if (mcGuyContainer) {
-        plat::Tween t;
-        t.time = 1000;
-        t.alpha = 0.2;
-        plat::transitionTo(mcGuyContainer, t);
-    }
+    fadeGuyTo(0.2);
     freeForAttack();
+}
+
+void GameUnit::fadeGuyTo(double alpha) {
+    if (!mcGuyContainer) return;
+    plat::Tween t;
+    t.time = 1000;
+    t.alpha = alpha;
+    plat::transitionTo(mcGuyContainer, t);
 }
 
 void GameUnit::testSpike() {

@@ -50,11 +50,7 @@ void GameUnit::doSome() {
                     cast = ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team);
                 if (cast) {
                     ageSteps = -90;
-                    currentTarget = self;
-                    attackKind = 3;
-                    tryToAttack();
-                    isInMeleBattle = true;
-                    currentCommand = COMMAND_ATTACK;
+                    castOnSelf();
                 } else {
                     attackKind = 2;
                     tryToAttack();
@@ -237,12 +233,7 @@ void GameUnit::doTimers() {
     if (isSlowed && --slowTimer <= 0) setUnSlow();
     if (isInvisible && --invisTimer <= 0) {
         isInvisible = false;
-        if (mcGuyContainer) {
-            plat::Tween t;
-            t.time = 1000;
-            t.alpha = 1;
-            plat::transitionTo(mcGuyContainer, t);
-        }
+        fadeGuyTo(1);
     }
     if (isSelfSpell && --selfSpellTimer <= 0) {
         spellSpell(selfSpellPeriod);
@@ -292,6 +283,14 @@ void GameUnit::eventSprite(const plat::SpriteEvent& event) {
     }
 }
 
+void GameUnit::castOnSelf() {
+    currentTarget = weak_from_this();
+    attackKind = 3;
+    tryToAttack();
+    isInMeleBattle = true;
+    currentCommand = COMMAND_ATTACK;
+}
+
 void GameUnit::run() {
     if (currentCommand == COMMAND_ATTACK3 || isCanDelete) return;
     const double n = static_cast<double>(pointToGo.size());
@@ -309,22 +308,14 @@ void GameUnit::run() {
         t = std::floor(col(attackTimes, 1) / (maxHp / hp));
         t = std::min(std::max(t, 240.0), static_cast<double>(col(attackTimes, 1)));
     }
-    auto self = shared_from_this();
+    auto self = shared_from_this();  // the walk off the road below may delete the unit
     if (UnitTypes::has(UnitTypes::castUnitsArray, type) && ageSteps > t) {
         ageSteps = 0;
-        currentTarget = self;
-        attackKind = 3;
-        tryToAttack();
-        isInMeleBattle = true;
-        currentCommand = COMMAND_ATTACK;
+        castOnSelf();
     }
     if (type == 38 && ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 1), team)) {
         ageSteps = -90;
-        currentTarget = self;
-        attackKind = 3;
-        tryToAttack();
-        isInMeleBattle = true;
-        currentCommand = COMMAND_ATTACK;
+        castOnSelf();
     }
     currentPoint += speed / freezeConst;
     if (isFeared) currentPoint = std::max(currentPoint, 1.0);  // never off the start of the road

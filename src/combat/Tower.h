@@ -170,6 +170,8 @@ public:
 
     void recalculateGrades();
     void eventMenuShowed();
+    // The menu's zoom in or out; `then` runs on this tower if it still exists.
+    plat::TransitionHandle zoomMenuTo(double scale, void (Tower::*then)());
     bool eventStageCloseMenu(const plat::TouchEvent& ev);
     void removeListeners();
     void addUpgradeIcons();

@@ -85,15 +85,19 @@ void Tower::showMenu() {
     menuGroup->xScale = menuGroup->yScale = 0.1;
     menuGroup->alpha = 0.1;
     menuShown = true;
+    zoomIn = zoomMenuTo(1.0, &Tower::eventMenuShowed);
+}
+
+plat::TransitionHandle Tower::zoomMenuTo(double scale, void (Tower::*then)()) {
     std::weak_ptr<Tower> weak = weak_from_this();
     plat::Tween tw;
     tw.time = kMenuZoomMs;
     tw.easing = plat::Easing::InExpo;
-    tw.xScale = tw.yScale = tw.alpha = 1.0;
-    tw.onComplete = [weak] {
-        if (auto t = weak.lock()) t->eventMenuShowed();
+    tw.xScale = tw.yScale = tw.alpha = scale;
+    tw.onComplete = [weak, then] {
+        if (auto t = weak.lock()) ((*t).*then)();
     };
-    zoomIn = plat::transitionTo(menuGroup, tw);
+    return plat::transitionTo(menuGroup, tw);
 }
 
 void Tower::eventMenuShowed() {
@@ -127,15 +131,7 @@ void Tower::hideTweenMenu() {
         hideMenu();
         return;
     }
-    std::weak_ptr<Tower> weak = weak_from_this();
-    plat::Tween tw;
-    tw.time = kMenuZoomMs;
-    tw.easing = plat::Easing::InExpo;
-    tw.xScale = tw.yScale = tw.alpha = 0.1;
-    tw.onComplete = [weak] {
-        if (auto t = weak.lock()) t->hideMenu();
-    };
-    zoomOut = plat::transitionTo(menuGroup, tw);
+    zoomOut = zoomMenuTo(0.1, &Tower::hideMenu);
 }
 
 void Tower::removeListeners() {
