@@ -21,6 +21,7 @@ const std::vector<int> Hero::HERO_DEMAGE_BONUS = {1, 1, 1, 1, 1, 2, 2, 2, 1, 2};
 const std::vector<double> Hero::MAIN_HERO_LEVEL_XP_ARRAY = {
     0,      800,    1400,   3200,   5600,    9600,    15200,   24000,   37600,   57600,   88000,
     133600, 202400, 305600, 460800, 693600, 1043200, 1568000, 2356000, 3537600, 5310400, 5310400};
+const std::vector<Hero::ShopCompanion> Hero::SHOP_COMPANIONS = {{4, 118}, {8, 137}};
 
 namespace {
 
@@ -146,8 +147,8 @@ void Hero::createHero(double x, double y, int unitType, bool recreated, bool noC
     man = body;
     if (!noCompanions && type != 9 && type != 10) {
         GameData& g = GameData::get();
-        if (g.shopCount(4) > 0) man->createSomeFriends(118, 0, true, "manEffects/TPEffect");
-        if (g.shopCount(8) > 0) man->createSomeFriends(137, 0, true, "manEffects/TPEffect");
+        for (const ShopCompanion& c : SHOP_COMPANIONS)
+            if (g.shopCount(c.item) > 0) man->createSomeFriends(c.unitType, 0, true, "manEffects/TPEffect");
     }
     man->isHero = true;
     refreshIcon();

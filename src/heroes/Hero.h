@@ -25,6 +25,11 @@ public:
     static const std::vector<int> HERO_HP_BONUS, HERO_MANA_BONUS, HERO_DEMAGE_BONUS;
     // 22 entries: entry L + 1 (index L) is the threshold of hero level L.
     static const std::vector<double> MAIN_HERO_LEVEL_XP_ARRAY;
+    // The shop items that bring a companion along with the hero, and its unit type.
+    struct ShopCompanion {
+        int item, unitType;
+    };
+    static const std::vector<ShopCompanion> SHOP_COMPANIONS;
     static constexpr int MAX_LEVEL = 20;
     static constexpr int RESPAWN_TIME = 450;
 

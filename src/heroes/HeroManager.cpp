@@ -252,8 +252,9 @@ void addShopCompanions(const std::vector<int>& shopBefore) {
         return id >= 1 && static_cast<size_t>(id) <= v.size() && v[static_cast<size_t>(id - 1)] > 0;
     };
     // A companion item owned before the shop opened already gave its companion.
-    if (owned(now, 4) && !owned(shopBefore, 4)) first->man->createSomeFriends(118, 0, true, "manEffects/TPEffect");
-    if (owned(now, 8) && !owned(shopBefore, 8)) first->man->createSomeFriends(137, 0, true, "manEffects/TPEffect");
+    for (const Hero::ShopCompanion& c : Hero::SHOP_COMPANIONS)
+        if (owned(now, c.item) && !owned(shopBefore, c.item))
+            first->man->createSomeFriends(c.unitType, 0, true, "manEffects/TPEffect");
 }
 
 void eventEndGame() {

@@ -41,6 +41,16 @@ plat::Point slotPos(int slot) {
     return {450 + 110.0 * static_cast<double>(it - slotOrder.begin()), 420};
 }
 
+// A selector made on first use, then moved over p and brought to the front.
+void placeSelector(EffectSpritePtr& s, const std::string& sheet, const plat::GroupPtr& parent, plat::Point p,
+                   double scale) {
+    if (!s) s = EffectsEngine::createSprite(p.x, p.y, sheet, parent, 1, {}, scale, scale);
+    if (!s) return;
+    s->x = p.x;
+    s->y = p.y;
+    s->toFront();
+}
+
 struct SlotView {
     int slot = 0;
     EffectSpritePtr icon, counter, costIcon;
@@ -72,6 +82,7 @@ public:
 
 private:
     void loadHeroMagics();
+    void dropSlots();
     void setHeroSettings();
 };
 
@@ -143,13 +154,7 @@ void Room::show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager:
 void Room::showHero(int h) {
     if (!validHero(h)) return;
     hero = h;
-    const plat::Point p = facePos(h);
-    if (!faceSelector) faceSelector = EffectsEngine::createSprite(p.x, p.y, "heroRoom/HeroFaceSelector", group, 1, {}, 0.5, 0.5);
-    if (faceSelector) {
-        faceSelector->x = p.x;
-        faceSelector->y = p.y;
-        faceSelector->toFront();
-    }
+    placeSelector(faceSelector, "heroRoom/HeroFaceSelector", group, facePos(h), 0.5);
     freeText->text = "Skill points: " + std::to_string(std::max(0, Hero::getHeroFreeSkills(h)));
     loadHeroMagics();
     if (Hero::getHeroFreeSkills(h) >= heroLevel(h)) resetButton->lock();
@@ -176,7 +181,7 @@ void Room::showHero(int h) {
     setHeroSettings();
 }
 
-void Room::loadHeroMagics() {
+void Room::dropSlots() {
     for (auto& v : slots) {
         drop(v.icon);
         drop(v.counter);
@@ -184,6 +189,10 @@ void Room::loadHeroMagics() {
         if (v.costText) v.costText->removeSelf();
     }
     slots.clear();
+}
+
+void Room::loadHeroMagics() {
+    dropSlots();
     for (int s = 1; s <= GameData::kMagicSlots; ++s) {
         const plat::Point p = slotPos(s);
         const int lv = Hero::learnedLevel(hero, s);
@@ -212,13 +221,7 @@ void Room::loadHeroMagics() {
 void Room::selectSlot(int s) {
     if (!validSlot(s)) return;
     slot = s;
-    const plat::Point p = slotPos(s);
-    if (!slotSelector) slotSelector = EffectsEngine::createSprite(p.x, p.y, "heroRoom/IconSelector", slotsGroup, 1, {}, 0.45, 0.45);
-    if (slotSelector) {
-        slotSelector->x = p.x;
-        slotSelector->y = p.y;
-        slotSelector->toFront();
-    }
+    placeSelector(slotSelector, "heroRoom/IconSelector", slotsGroup, slotPos(s), 0.45);
     if (canTrain(hero, s)) trainButton->unLock();
     else trainButton->lock();
     const int lv = Hero::learnedLevel(hero, s);
@@ -278,12 +281,7 @@ void Room::done() {
 }
 
 void Room::remove() {
-    for (auto& v : slots) {
-        drop(v.icon);
-        drop(v.counter);
-        drop(v.costIcon);
-    }
-    slots.clear();
+    dropSlots();
     for (auto& f : faces) drop(f);
     for (auto* s : {&faceSelector, &currentMark, &slotSelector}) drop(*s);
     for (auto* b : {&selectButton, &trainButton, &resetButton, &doneButton}) drop(*b);

@@ -110,13 +110,7 @@ struct Card {
 using Slot = Screen::Slot<Card>;
 
 void finish(int result) {
-    auto c = Slot::current();
-    if (!c) return;
-    Screen::Once<int> report = std::move(c->onResult);
-    c->onResult.drop();
-    Slot::drop();
-    report(result);
-    SoundManager::playSound("sndButtonClick");
+    if (Slot::dropThenCall(&Card::onResult, result)) SoundManager::playSound("sndButtonClick");
 }
 
 }  // namespace

@@ -71,13 +71,6 @@ ButtonPtr button(const std::string& word) {
 std::string keptGoldText() { return Slot::current() ? Slot::current()->kept->text : ""; }
 std::string levelGoldText() { return Slot::current() ? Slot::current()->level->text : ""; }
 
-void press(const std::string& word) {
-    auto p = Slot::current();
-    if (!p) return;
-    Screen::Answer answer = std::move(p->answer);
-    p->answer.drop();
-    Slot::drop();
-    answer(word);
-}
+void press(const std::string& word) { Slot::dropThenCall(&Panel::answer, word); }
 
 }  // namespace LoseMenu

@@ -63,14 +63,7 @@ struct Panel {
 
 using Slot = Screen::Slot<Panel>;
 
-void answerWith(const std::string& word) {
-    auto p = Slot::current();
-    if (!p) return;
-    Screen::Answer answer = std::move(p->answer);
-    p->answer.drop();
-    Slot::drop();
-    answer(word);
-}
+void answerWith(const std::string& word) { Slot::dropThenCall(&Panel::answer, word); }
 
 }  // namespace
 

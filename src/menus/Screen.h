@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/MenuManager.h"
@@ -65,6 +66,19 @@ public:
         std::shared_ptr<T> t = std::move(holder());
         holder().reset();
         if (t) t->remove();
+    }
+    // Takes the once-only callback out of the shown object, drops the object,
+    // then runs the callback, so whatever it shows next is not taken down with
+    // this one. False, and nothing run, when none is shown.
+    template <class... A>
+    static bool dropThenCall(Once<A...> T::*callback, std::type_identity_t<A>... args) {
+        std::shared_ptr<T> t = current();
+        if (!t) return false;
+        Once<A...> fn = std::move((*t).*callback);
+        ((*t).*callback).drop();
+        drop();
+        fn(args...);
+        return true;
     }
 
 private:

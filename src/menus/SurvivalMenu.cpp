@@ -133,10 +133,7 @@ void press(const std::string& word) {
         return;
     }
     if (!p->countDone) return;  // the buttons come with the end of the count
-    Screen::Answer answer = std::move(p->answer);
-    p->answer.drop();
-    Slot::drop();
-    answer(word);
+    Slot::dropThenCall(&Panel::answer, word);
 }
 
 }  // namespace SurvivalMenu

@@ -116,12 +116,7 @@ void Panel::afterCrystals() {
     });
 }
 
-void Panel::press(const std::string& word) {
-    Screen::Answer answer = std::move(answer_);
-    answer_.drop();
-    Slot::drop();  // the caller holds this panel until the answer has run
-    answer(word);
-}
+void Panel::press(const std::string& word) { Slot::dropThenCall(&Panel::answer_, word); }
 
 void Panel::remove() {
     pending_.cancelAll();

@@ -62,14 +62,14 @@ void GinRocketCast::execute() {
     });
 }
 
-// ---- blade strike ----------------------------------------------------------------
+// ---- blade flurries ----------------------------------------------------------------
 
-BladeKillCast::BladeKillCast(const std::shared_ptr<Hero>& hero, const GameUnitPtr& enemy, int power, EndFn end)
-    : hero_(hero), enemy_(enemy), power_(power), n_(5 * power + 5) {
+BladeFlurryCast::BladeFlurryCast(const std::shared_ptr<Hero>& hero, int n, double every, EndFn end)
+    : hero_(hero), n_(n), every_(every) {
     onEnd = std::move(end);
 }
 
-void BladeKillCast::execute() {
+void BladeFlurryCast::execute() {
     auto hero = hero_.lock();
     if (!hero || !hero->isAlive()) {
         remove();
@@ -77,19 +77,29 @@ void BladeKillCast::execute() {
     }
     effects_ = shuffledHits();
     demage_ = hero->man->demageArray.size() > 1 ? hero->man->demageArray[1] : 0;
-    for (int k = 1; k <= n_; ++k) after(10 * k, [this, k] { hit(k); });
+    for (int k = 1; k <= n_; ++k) after(every_ * k, [this, k] { blow(k); });
     hidden_ = hide(*hero, true);
 }
 
-void BladeKillCast::hit(int k) {
+std::string BladeFlurryCast::nextEffect() {
+    std::string e = effects_[cursor_];
+    cursor_ = (cursor_ + 1) % effects_.size();
+    return e;
+}
+
+// ---- blade strike ----------------------------------------------------------------
+
+BladeKillCast::BladeKillCast(const std::shared_ptr<Hero>& hero, const GameUnitPtr& enemy, int power, EndFn end)
+    : BladeFlurryCast(hero, 5 * power + 5, 10, std::move(end)), enemy_(enemy) {}
+
+void BladeKillCast::blow(int k) {
     GameUnitPtr e = enemy_.lock();
     if (alive(e)) {
         const double m = rnd(1, 100) > 50 ? -1 : 1;
-        fx(e->x, e->y, effects_[cursor_], units(), {}, m);
+        fx(e->x, e->y, nextEffect(), units(), {}, m);
         e->haveDemage(demage_, 0);
         bladeProcs(e, hidden_.twin);
         bladeSound();
-        cursor_ = (cursor_ + 1) % effects_.size();
     } else {
         eventEnd();
     }
@@ -117,32 +127,17 @@ void BladeKillCast::eventEnd() {
 // ---- blade storm --------------------------------------------------------------------
 
 BladeStormCast::BladeStormCast(const std::shared_ptr<Hero>& hero, int power, EndFn end)
-    : hero_(hero), power_(power), n_(20 * power) {
-    onEnd = std::move(end);
-}
+    : BladeFlurryCast(hero, 20 * power, 5, std::move(end)) {}
 
-void BladeStormCast::execute() {
-    auto hero = hero_.lock();
-    if (!hero || !hero->isAlive()) {
-        remove();
-        return;
-    }
-    effects_ = shuffledHits();
-    demage_ = hero->man->demageArray.size() > 1 ? hero->man->demageArray[1] : 0;
-    for (int k = 1; k <= n_; ++k) after(5 * k, [this, k] { strike(k); });
-    hidden_ = hide(*hero, true);
-}
-
-void BladeStormCast::strike(int k) {
+void BladeStormCast::blow(int k) {
     auto found = CastEngine::getUnits(400 * S, 300 * S, 500 * S, TEAM_PLAYER);
     if (!found.empty()) {
         GameUnitPtr v = found[static_cast<size_t>(rnd(0, static_cast<int>(found.size()) - 1))];
         const UnitPoint h = v->heart();
-        fx(h.x, h.y, effects_[cursor_], units(), {}, rnd(1, 100) > 50 ? -1.0 : 1.0);
+        fx(h.x, h.y, nextEffect(), units(), {}, rnd(1, 100) > 50 ? -1.0 : 1.0);
         bladeSound();
         v->haveDemage(demage_, 0);
         bladeProcs(v, hidden_.twin);
-        cursor_ = (cursor_ + 1) % effects_.size();
     }
     if (k == n_) {
         if (auto hero = hero_.lock()) {
@@ -176,7 +171,7 @@ void VictimCast::eventHeroTP() {
     GameUnitPtr v = victim_.lock();
     if (alive(v)) {
         fx(v->x, v->y, effect_, units());
-        SoundManager::playSound("sndHero8Blade" + std::to_string(rnd(1, 4)));
+        bladeSound();
         hidden_.hp += v->hp;
         bonus_ = v->getDemage(1);
         v->death(0);

@@ -21,37 +21,43 @@ private:
     CastKit::Hidden hidden_;
 };
 
-class BladeKillCast : public CastCommand {
+// Hero 8's hidden flurries: the body hides while n blows fall, one every
+// few steps, each showing the next of the six hit effects in a shuffled order.
+class BladeFlurryCast : public CastCommand {
 public:
-    BladeKillCast(const std::shared_ptr<Hero>& hero, const GameUnitPtr& enemy, int power, EndFn onEnd = {});
     void execute() override;
     int hits() const { return n_; }
 
-private:
-    void hit(int k);
-    void eventEnd();
+protected:
+    BladeFlurryCast(const std::shared_ptr<Hero>& hero, int n, double every, EndFn onEnd);
+    virtual void blow(int k) = 0;
+    // The effect of this blow; the next blow shows the one after it.
+    std::string nextEffect();
     std::weak_ptr<Hero> hero_;
-    GameUnitWeak enemy_;
-    int power_, n_;
+    int n_;
+    double every_;
     double demage_ = 0;
     std::vector<std::string> effects_;
     size_t cursor_ = 0;
     CastKit::Hidden hidden_;
 };
 
-class BladeStormCast : public CastCommand {
+class BladeKillCast : public BladeFlurryCast {
 public:
-    BladeStormCast(const std::shared_ptr<Hero>& hero, int power, EndFn onEnd = {});
-    void execute() override;
+    BladeKillCast(const std::shared_ptr<Hero>& hero, const GameUnitPtr& enemy, int power, EndFn onEnd = {});
 
 private:
-    void strike(int k);
-    std::weak_ptr<Hero> hero_;
-    int power_, n_;
-    double demage_ = 0;
-    std::vector<std::string> effects_;
-    size_t cursor_ = 0;
-    CastKit::Hidden hidden_;
+    void blow(int k) override;
+    void eventEnd();
+    GameUnitWeak enemy_;
+};
+
+class BladeStormCast : public BladeFlurryCast {
+public:
+    BladeStormCast(const std::shared_ptr<Hero>& hero, int power, EndFn onEnd = {});
+
+private:
+    void blow(int k) override;
 };
 
 class VictimCast : public CastCommand {
