@@ -24,6 +24,9 @@ double column(const std::vector<double>& v, int n) {
     return n >= 1 && n <= static_cast<int>(v.size()) ? v[static_cast<size_t>(n - 1)] : 0;
 }
 
+// The thrown bombs: a high arc and a splash where they land.
+bool isBomb(int kind) { return kind == 16 || kind == 17 || kind == 18 || kind == 43; }
+
 bool spins(int kind) { return kind == 43 || (kind >= 81 && kind <= 83); }
 
 }  // namespace
@@ -59,11 +62,11 @@ const char* FireBall::launchSoundOf(int k) {
 }
 
 bool FireBall::isSplashKind(int k) {
-    return k == TYPE_GIN_ROCKET || k == TYPE_BLOW_ARROW || k == 16 || k == 17 || k == 18 || k == 43;
+    return k == TYPE_GIN_ROCKET || k == TYPE_BLOW_ARROW || isBomb(k);
 }
 
 void FireBall::setParams(int k) {
-    if (k == 16 || k == 17 || k == 18 || k == 43)
+    if (isBomb(k))
         arc = 0.02;
     else if (k >= GILZA_TYPE && k <= TYPE_GIN_ROCKET)
         arc = 0.003;
