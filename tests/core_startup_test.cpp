@@ -182,6 +182,9 @@ TEST(CommandLine, RefusedFoldersAndOddInputGiveOneLine) {
         "--headless --frames 1 --input '" + d + "/nul.txt' --save-dir '" + d + "'",
         "--headless --frames 1 --seed 18446744073709551616",
         "\"$(printf -- '--bogus\\033[2J')\"",
+        "--simulate \"$(printf -- '1\\033[2J')\"",
+        "--simulate 1 --mode \"$(printf -- '2\\033[2J')\"",
+        "--simulate 1 --strategy \"$(printf -- 'none\\033[2J')\"",
     };
     for (const auto& args : cases) {
         auto [status, err] = runExeErr(args);

@@ -92,7 +92,7 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         if (std::string err = value(i, flag, v); !err.empty()) return err;
         unsigned long long n = 0;
         if (!parseUnsigned(v, n) || n < 1 || (n > 29 && (n < 101 || n > 129)))
-            return flag + " wants a level 1..29 or a survival id 101..129, got '" + v + "'";
+            return flag + " wants a level 1..29 or a survival id 101..129, got " + quoteArg(v);
         out = static_cast<int>(n);
         return "";
     };
@@ -128,12 +128,12 @@ std::string parseArgs(int argc, char** argv, Options& o) {
             if (!(err = levelValue(i, a, o.battle)).empty()) return err;
         } else if (a == "--mode") {
             if (!(err = value(i, a, v)).empty()) return err;
-            if (v != "1" && v != "2" && v != "3") return "--mode wants 1, 2 or 3, got '" + v + "'";
+            if (v != "1" && v != "2" && v != "3") return "--mode wants 1, 2 or 3, got " + quoteArg(v);
             o.mode = v[0] - '0';
         } else if (a == "--strategy") {
             if (!(err = value(i, a, o.strategy)).empty()) return err;
             if (o.strategy != "none" && o.strategy != "reference")
-                return "--strategy wants none or reference, got '" + o.strategy + "'";
+                return "--strategy wants none or reference, got " + quoteArg(o.strategy);
         } else if (a == "--help" || a == "-h") {
             return "help";
         } else {
