@@ -12,8 +12,8 @@
 #include "heroes/HeroManager.h"
 #include "heroes/HeroWorld.h"
 #include "heroes/HeroesInstall.h"
-#include "heroes/casts/BossCasts.h"
-#include "heroes/casts/BuffCasts.h"
+#include "heroes/casts/BigBossCast.h"
+#include "heroes/casts/EllectricSnakeCast.h"
 #include "heroes/casts/CastEngine.h"
 
 namespace tv_test {

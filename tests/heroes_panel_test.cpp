@@ -19,7 +19,7 @@
 #include "heroes/HeroesInstall.h"
 #include "heroes/HeroWorld.h"
 #include "heroes/MagicTables.h"
-#include "heroes/casts/BuffCasts.h"
+#include "heroes/casts/TriplShotCast.h"
 #include "heroes/casts/CastEngine.h"
 #include "battle/TrapEntry.h"
 #include "core/multitouch.h"

@@ -17,9 +17,9 @@
 #include "heroes/HeroesInstall.h"
 #include "heroes/MagicDispatch.h"
 #include "heroes/MagicTables.h"
-#include "heroes/PasivSpells.h"
-#include "heroes/casts/HidingCasts.h"
-#include "heroes/casts/UnitCasts.h"
+#include "heroes/KillChance.h"
+#include "heroes/casts/BladeKillCast.h"
+#include "heroes/casts/SheepCast.h"
 
 namespace tv_test {
 namespace {

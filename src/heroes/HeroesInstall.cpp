@@ -9,8 +9,8 @@
 #include "heroes/HeroManager.h"
 #include "heroes/HeroWorld.h"
 #include "heroes/PasivSpells.h"
-#include "heroes/casts/BossCasts.h"
-#include "heroes/casts/BuffCasts.h"
+#include "heroes/casts/BigBossCast.h"
+#include "heroes/casts/TriplShotCast.h"
 
 namespace HeroesInstall {
 namespace {
