@@ -3,6 +3,8 @@
 // and units that outlive their removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "combat_unit_fixture.h"
 #include "combat/UnitTypes.h"
 
@@ -436,4 +438,38 @@ TEST_F(CombatUnitData, AHeroTeleportSoundsAndCountsOnlyWhenItJumps) {
     hero->moveTo(700, 100, false, true);  // far beyond its engage radius
     EXPECT_EQ(MedalManager::countArray[49], 1);
     EXPECT_NEAR(hero->x, 700, 1e-6);
+}
+
+TEST_F(CombatUnitData, AWalkingType38CastsOnlyForAWoundItsHealReaches) {
+    const ManData& rec = GameUnit::getManData(38);
+    ASSERT_GE(rec.attackDistanceArray.size(), 2u);
+    // Its two reaches differ, so a wound between them shows which one it tests.
+    // Both are design-grid radii that the area functions scale once more.
+    constexpr double S2 = GameData::SCALE_CONST * GameData::SCALE_CONST;
+    const double heal = rec.attackDistanceArray[1] * S2, first = rec.attackDistanceArray[0] * S2;
+    ASSERT_LT(heal, first);
+    struct Case {
+        const char* name;
+        double dx;
+        bool casts;
+    };
+    for (const Case& c : {Case{"inside the heal", heal - 15, true}, Case{"beyond the heal", (heal + first) / 2, false}}) {
+        SCOPED_TRACE(c.name);
+        auto healer = bot(38);
+        auto hurt = freeUnit(52, healer->x + c.dx, healer->y, TEAM_ENEMY);
+        hurt->hp = hurt->maxHp / 2;
+        const double before = hurt->hp;
+        healer->ageSteps = 100000;
+        healer->run();
+        EXPECT_EQ(healer->ageSteps == -90, c.casts);
+        if (c.casts) {
+            for (int i = 0; i < 200 && hurt->hp <= before; ++i) steps(1);
+            EXPECT_GT(hurt->hp, before);  // the cast reached the wound it saw
+        }
+        // Gone from the list as the battle loop drops them: a dead unit still
+        // listed counts as wounded.
+        auto& list = GameEngine::current().manArray;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const GameUnitPtr& u) { return u == healer || u == hurt; }),
+                   list.end());
+    }
 }

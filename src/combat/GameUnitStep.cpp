@@ -313,7 +313,7 @@ void GameUnit::run() {
         ageSteps = 0;
         castOnSelf();
     }
-    if (type == 38 && ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 1), team)) {
+    if (type == 38 && ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team)) {
         ageSteps = -90;
         castOnSelf();
     }
