@@ -49,7 +49,11 @@ protected:
         for (int slot = 1; slot <= 5; ++slot)
             g.HerosMagicsArray[static_cast<size_t>(heroNum - 1)][static_cast<size_t>(slot - 1)] = slot == 4 ? 2 : 3;
         start(1);
+        // Level 1's own hero rides in with its third wave; place one now.
         HeroPtr h = HeroManager::getFirstHero();
+        if (!h) h = HeroManager::newHero(g.heroLevel(heroNum), heroNum, 420 * S, 330 * S);
+        EXPECT_TRUE(h && h->man);
+        if (!h || !h->man) return nullptr;
         h->man->x = 420 * S, h->man->y = 330 * S;
         h->man->pointToStay = {h->man->x, h->man->y};
         h->man->mcGuyContainer->x = h->man->x, h->man->mcGuyContainer->y = h->man->y;
@@ -98,6 +102,7 @@ protected:
 TEST_F(HeroesShowcase, PanelAimingCastsRespawnAndGun) {
     // The panel of a selected hero, then one of its magics armed.
     HeroPtr h = begin(1);
+    ASSERT_TRUE(h);
     HeroManager::eventIconClick(1);
     plat::runFrames(10);
     shot("panel_selected.png");
@@ -110,6 +115,7 @@ TEST_F(HeroesShowcase, PanelAimingCastsRespawnAndGun) {
     const int waits[8] = {60, 75, 25, 18, 25, 30, 30, 40};
     for (int n = 1; n <= 8; ++n) {
         HeroPtr hh = begin(n);
+        ASSERT_TRUE(hh);
         cast(hh, magics[n - 1]);
         plat::runFrames(waits[n - 1]);
         shot("cast_hero" + std::to_string(n) + "_magic" + std::to_string(magics[n - 1]) + ".png");
@@ -117,6 +123,7 @@ TEST_F(HeroesShowcase, PanelAimingCastsRespawnAndGun) {
 
     // The portrait counting down a respawn.
     h = begin(2);
+    ASSERT_TRUE(h);
     h->man->haveDemage(1e9, 0);
     plat::runFrames(200);
     EXPECT_GT(h->respawnLeft(), 0);
@@ -124,6 +131,7 @@ TEST_F(HeroesShowcase, PanelAimingCastsRespawnAndGun) {
 
     // The machine gun, from the bag.
     h = begin(5);
+    ASSERT_TRUE(h);
     GameData::get().shopCount(2) = 1;
     GameData::get().rebuildBag();
     HeroManager::eventIconClick(1);

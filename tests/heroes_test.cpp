@@ -9,6 +9,7 @@
 #include "battle/Way.h"
 #include "battle_fixture.h"
 #include "combat/ManData.h"
+#include "core/pinchlib.h"
 #include "heroes/Gutling.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroIcon.h"
@@ -153,6 +154,21 @@ TEST_F(HeroesTest, SelectionByPortraitAndOrdersByTap) {
     EXPECT_FALSE(HeroManager::getSelectedHero());
     h->icon->eventTouch({plat::TouchPhase::Ended, 0, 0});
     EXPECT_FALSE(HeroManager::getSelectedHero());
+}
+
+TEST_F(HeroesTest, PortraitsLineUpFromTheVisibleLeftEdge) {
+    const pinchlib::Metrics desk = pinchlib::metrics();
+    pinchlib::Metrics wide = desk;
+    wide.INDENT = 100;  // a phone wider than 4:3
+    pinchlib::setMetrics(wide);
+    start();
+    HeroPtr ally = HeroManager::newHero(1, 9, 400, 400);
+    const plat::Point first = hero()->icon->getPosition(), second = ally->icon->getPosition();
+    pinchlib::setMetrics(desk);
+    EXPECT_NEAR(first.x, 64 - 100, 1e-9);
+    EXPECT_NEAR(second.x, 64 - 100 + 96, 1e-9);
+    EXPECT_NEAR(first.y, 102.4, 1e-9);
+    EXPECT_NEAR(second.y, 102.4, 1e-9);
 }
 
 TEST_F(HeroesTest, CooldownsOfAnyLengthEndAndTheCastMarkIsKeptOnce) {

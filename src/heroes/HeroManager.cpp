@@ -51,7 +51,7 @@ HeroPtr newHero(int level, int heroNum, double x, double y) {
     State& s = st();
     HeroPtr hero = Hero::create(level, heroNum);
     const int k = static_cast<int>(s.heroes.size());
-    hero->icon = HeroIcon::create(50 * S + 75 * S * k, 80 * S, GameEngine::current().mcMenuContainer, k + 1,
+    hero->icon = HeroIcon::create(50 * S - INDENT() + 75 * S * k, 80 * S, GameEngine::current().mcMenuContainer, k + 1,
                                   [](int index) { eventIconClick(index); }, hero->type);
     hero->createHero(x, y);
     s.heroes.push_back(hero);
