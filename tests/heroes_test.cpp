@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "battle/HeroService.h"
+#include "battle/SmallHelpManager.h"
 #include "battle/Way.h"
 #include "battle_fixture.h"
 #include "combat/ManData.h"
@@ -13,6 +14,7 @@
 #include "heroes/Gutling.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroIcon.h"
+#include "heroes/HeroMagicIcon.h"
 #include "heroes/HeroMagicMenu.h"
 #include "heroes/HeroManager.h"
 #include "heroes/HeroesInstall.h"
@@ -171,6 +173,24 @@ TEST_F(HeroesTest, PortraitsLineUpFromTheVisibleLeftEdge) {
     EXPECT_NEAR(second.y, 102.4, 1e-9);
 }
 
+TEST_F(HeroesTest, TheFirstPanelPointsAtTheMagicsAndTheShop) {
+    GameData::get().goldPoints = 301;
+    start();
+    const auto sheets = [] {
+        std::vector<std::string> v;
+        for (const auto& sh : SmallHelpManager::shown()) v.push_back(sh->sheet);
+        return v;
+    };
+    HeroManager::eventIconClick(1);
+    EXPECT_EQ(sheets(), (std::vector<std::string>{"smallHelps/UseMagic", "smallHelps/GetItemsHere"}));
+    HeroManager::unselect();
+    EXPECT_FALSE(SmallHelpManager::isHelpShowed(6));
+    GameData::get().HelpShowerArray.push_back(223);  // a magic was cast once
+    GameData::get().goldPoints = 300;
+    HeroManager::eventIconClick(1);
+    EXPECT_TRUE(sheets().empty());
+}
+
 TEST_F(HeroesTest, CooldownsOfAnyLengthEndAndTheCastMarkIsKeptOnce) {
     GameData::get().HerosMagicsArray[0] = {1, 0, 1, 0, 0};
     start();
@@ -213,6 +233,20 @@ TEST_F(HeroesTest, ACastIsLostWhenTheHeroDiesBeforeItsHitFrame) {
     const int n = enemies();
     steps(200);
     EXPECT_EQ(enemies(), n);
+}
+
+TEST_F(HeroesTest, AMineIsLaidOnceAndSixFitOnTheField) {
+    GameData::get().HerosMagicsArray[0] = {0, 0, 1, 0, 0};
+    start();
+    HeroPtr h = hero();
+    ASSERT_TRUE(h && h->man);
+    for (int i = 1; i <= 6; ++i) {
+        MagicDispatch::dispatch(3, 1, 0, 0, nullptr, h);
+        EXPECT_EQ(HeroMagicIcon::getMineCount(), i);
+    }
+    auto& traps = b().trapsArray;
+    for (size_t i = 0; i < traps.size(); ++i)
+        EXPECT_EQ(std::count(traps.begin(), traps.end(), traps[i]), 1) << "trap " << i << " listed twice";
 }
 
 // Every active magic of the eight heroes at each level, on a crowd, then the

@@ -18,6 +18,7 @@ inline constexpr int TRAP_TYPE_MINE = LevelTrap::TRAP_TYPE_MINE, TRAP_TYPE_HEEL_
                      TRAP_TYPE_NIKRO = LevelTrap::TRAP_TYPE_NIKRO;
 
 struct Calls {
+    // Makes a trap without laying it: the caller appends it to the battle's list.
     std::function<TrapEntryPtr(int kind, const plat::GroupPtr& layer, double x, double y, int facing, int team,
                                int power)>
         createLevelTrap;

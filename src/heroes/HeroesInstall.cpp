@@ -1,8 +1,9 @@
 #include "heroes/HeroesInstall.h"
 
-#include "battle/LevelTrap.h"
-
+#include "battle/GameEngine.h"
 #include "battle/HeroService.h"
+#include "battle/LevelTrap.h"
+#include "battle/SmallHelpManager.h"
 #include "combat/Projectile.h"
 #include "heroes/CastEffectAdder.h"
 #include "heroes/Gutling.h"
@@ -75,12 +76,20 @@ void install() {
     k.tripleShot = [](const GameUnitPtr& u) { TriplShotCast::doShot(u); };
     k.pasivHit = [](const GameUnitPtr& u, int passive, int level) { PasivSpells::pasivHit(u, passive, level); };
 
-    // The traps the magics lay are the battle's own; a hint or shop hook a
-    // test installed is kept.
+    // The traps the magics lay and the first-use hints are the battle's own;
+    // a shop hook a test installed is kept. The trap is only made here: the
+    // magic lays it on the battle's list, once.
     HeroWorld::calls().createLevelTrap = [](int kind, const plat::GroupPtr& layer, double x, double y, int facing,
                                             int team, int power) -> TrapEntryPtr {
-        return GameEngine::createLevelTrap(kind, layer, x, y, facing, team, power);
+        if (!GameEngine::active()) return nullptr;
+        return LevelTrap::create(kind, layer, x, y, facing, team, power);
     };
+    HeroWorld::Calls& hw = HeroWorld::calls();
+    hw.showSmallHelp = [](int id, const plat::ObjectPtr& anchor, const std::string& sheet, const std::string& edge) {
+        SmallHelpManager::showHelp(id, anchor, sheet, edge);
+    };
+    hw.hideSmallHelp = [](int id) { SmallHelpManager::hideHelp(id); };
+    hw.isSmallHelpShowed = [](int id) { return SmallHelpManager::isHelpShowed(id); };
 
     ProjectileWorld& w = projectileWorld();
     w.pasivSkills = pasivPairs;
