@@ -291,6 +291,64 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
     EXPECT_EQ(cast, 23 * 4 + 7 * 2 + 6);  // slot-4 magics to level 2, the allied ones at 1
 }
 
+// One battle per hero on a campaign level whose script brings the hero at
+// once: the waves walk their roads while the hero casts every magic of its
+// panel in turn, each as soon as the last one's effects allow, and the
+// battle is left with late steps still pending.
+TEST_F(HeroesPanelTest, EachHeroPlaysACampaignBattleCastingEveryMagic) {
+    for (int heroNum = 1; heroNum <= 8; ++heroNum) {
+        SCOPED_TRACE("hero " + std::to_string(heroNum));
+        resetModules();
+        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
+        HeroesInstall::install();
+        GameData::get().CurrentHero = heroNum;
+        train(heroNum, 2);
+        start(3);
+        HeroPtr h = HeroManager::getFirstHero();
+        ASSERT_TRUE(h && h->man);
+        GameEngine::startNextWave();
+        GameUnitPtr ally;
+        // A live enemy well inside the field, where a tap reaches it.
+        const auto enemy = [&]() -> GameUnitPtr {
+            for (const auto& u : b().manArray) {
+                if (u->team != TEAM_ENEMY || u->isDead || u->isInvisible) continue;
+                const UnitPoint p = u->heart();
+                if (p.x > 60 && p.x < 960 && p.y > 140 && p.y < 620) return u;
+            }
+            return nullptr;
+        };
+        std::vector<int> cast;
+        for (const auto& icon : h->magicMenu->icons()) {
+            SCOPED_TRACE("magic " + std::to_string(icon->type));
+            ASSERT_TRUE(framesUntil([&] { return h->isAlive() && !icon->cooling() && enemy(); }, 4000));
+            if (!ally || ally->isDead) {
+                ally = GameEngine::createManInPos(h->man->x + 40, h->man->y + 20, 10, TEAM_PLAYER);
+                ally->isBot = false;
+            }
+            h->addMana(1e6);
+            HeroManager::selectHero(h);
+            ASSERT_EQ(HeroManager::getSelectedHero(), h);
+            tap(icon->button);
+            const GameUnitPtr e = enemy();
+            using A = MagicTables::Aim;
+            if (icon->aim() == A::Friend) tapField(ally->heart().x, ally->heart().y);
+            else if (icon->aim() == A::Zone) tapField(e->x, e->y);
+            else if (icon->aim() != A::Instant) tapField(e->heart().x, e->heart().y);
+            EXPECT_TRUE(icon->cooling()) << "the cast was refused";
+            if (icon->cooling()) cast.push_back(icon->type);
+            frames(40);  // past the hit frame
+        }
+        std::vector<int> want;
+        for (int slot = 1; slot <= 5; ++slot)
+            if (const int m = GameData::heroTypeMagic(heroNum, slot); MagicTables::isActive(m)) want.push_back(m);
+        EXPECT_EQ(cast, want);
+        frames(300);
+        EXPECT_TRUE(h->isAlive() || h->respawnLeft() > 0) << "the hero is back or on its way";
+        GameEngine::remove();
+        EXPECT_TRUE(HeroManager::heroes().empty());
+    }
+}
+
 // What the hero says in its bubble, which is then taken down so that the
 // next refusal can speak.
 std::string takeSaid(const GameUnitPtr& u) {

@@ -107,7 +107,7 @@ TEST_F(HeroesShowcase, PanelAimingCastsRespawnAndGun) {
     plat::runFrames(10);
     shot("panel_selected.png");
     tap(h->magicMenu->icons()[0]->button);
-    plat::runFrames(4);
+    plat::runFrames(12);  // the hero's request is written once its bubble has grown
     shot("magic_aimed.png");
 
     // One cast of each hero, some frames after its hit frame.
