@@ -1,5 +1,5 @@
-// Hero 5's dolls of war: enemies round the aim become dolls that fight for
-// the player.
+// Hero 5's dolls of war: the player's units round a chosen friend become
+// angry dolls that walk the road back towards its start.
 #pragma once
 
 #include "heroes/casts/CastCommand.h"

@@ -1,5 +1,5 @@
-// Hero 7's fire line: blasts and fire along the line from the caster to the
-// aim, one more per point at higher levels.
+// Hero 7's fire line: blasts and fire at points along the line from the
+// caster to the aim, as many at each point as the magic's level.
 #pragma once
 
 #include "heroes/casts/CastCommand.h"

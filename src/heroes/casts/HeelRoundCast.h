@@ -1,5 +1,5 @@
-// Boss 133's life drain: half the health of every unit round it, dealt back
-// as blasts that also heal the boss.
+// Boss 133's life drain: it takes half the health of every unit round it;
+// each share then blasts round the boss and heals it by half.
 #pragma once
 
 #include "heroes/casts/CastCommand.h"
