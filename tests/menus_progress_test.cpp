@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -459,50 +460,79 @@ TEST_F(Progress, EveryHelpEntryHasALineAndBadTextFilesAreRefused) {
 
 namespace {
 
-// The real program over a slot with progress: every progression screen
-// from the map and back (the shots go to TV_ROAD_SHOTS when it is set).
-TEST(ProgressRoad, EveryScreenFromTheMapAndBack) {
-    namespace fs = std::filesystem;
-    const fs::path base = fs::temp_directory_path() / ("tv_progress_road_" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base / "shots");
-    const char* env = std::getenv("TV_ROAD_SHOTS");
-    const fs::path shots = env && *env ? fs::path(env) : base / "shots";
-    fs::create_directories(shots);
-    const auto run = [&](const char* script, int frames) {
-        const std::string cmd = "cd '" + shots.string() + "' && '" + TV_THORNVALE_EXE + "' --headless --frames " +
-                                std::to_string(frames) + " --input '" + TV_SOURCE_DIR + "/tests/road/" + script +
-                                "' --save-dir '" + (base / "save").string() + "' >'" + (base / "log").string() +
-                                "' 2>&1";
-        return std::system(cmd.c_str());
-    };
-    ASSERT_EQ(run("first_run.txt", 260), 0);
-    const fs::path save = base / "save" / "thornvale.dat";
-    nlohmann::json f;
-    std::ifstream(save) >> f;
-    ASSERT_TRUE(f.is_array() && f[0].is_object()) << f.dump();
-    std::vector<int> levels(29, 6);
-    for (int i = 0; i < 16; ++i) levels[static_cast<size_t>(i)] = 3;
-    levels[16] = 0;
-    f[0]["LevelsArray"] = levels;
-    f[0]["goldPoints"] = 5000;
-    f[0]["skillPoints"] = 10;
-    f[0]["HelpShowerArray"] = {48, 53, 50, 34};
-    f[0]["bonusTimer"] = 0;
-    std::ofstream(save) << f.dump();
+namespace fs = std::filesystem;
 
+// The real program over a slot with progress, as the road scripts expect
+// it: 16 levels won, gold, crystals and a few enemies met (the shots go to
+// TV_ROAD_SHOTS when it is set).
+class ProgressRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("tv_progress_road_" + std::to_string(::getpid()));
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "shots");
+        const char* env = std::getenv("TV_ROAD_SHOTS");
+        shots_ = env && *env ? fs::path(env) : base_ / "shots";
+        fs::create_directories(shots_);
+        ASSERT_EQ(run("first_run.txt", 260), 0);
+        nlohmann::json f = slot();
+        ASSERT_TRUE(f.is_array() && f[0].is_object()) << f.dump();
+        std::vector<int> levels(29, 6);
+        for (int i = 0; i < 16; ++i) levels[static_cast<size_t>(i)] = 3;
+        levels[16] = 0;
+        f[0]["LevelsArray"] = levels;
+        f[0]["goldPoints"] = 5000;
+        f[0]["skillPoints"] = 10;
+        f[0]["HelpShowerArray"] = {48, 53, 50, 34};
+        f[0]["bonusTimer"] = 0;
+        std::ofstream(base_ / "save" / "thornvale.dat") << f.dump();
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    int run(const char* script, int frames, const std::string& more = "") {
+        const std::string cmd = "cd '" + shots_.string() + "' && '" + TV_THORNVALE_EXE + "' --headless --frames " +
+                                std::to_string(frames) + more + " --input '" + TV_SOURCE_DIR + "/tests/road/" +
+                                script + "' --save-dir '" + (base_ / "save").string() + "' >'" +
+                                (base_ / "log").string() + "' 2>&1";
+        return std::system(cmd.c_str());
+    }
+    nlohmann::json slot() const {
+        nlohmann::json f;
+        std::ifstream(base_ / "save" / "thornvale.dat") >> f;
+        return f;
+    }
+    void expectShots(std::initializer_list<const char*> pngs) const {
+        for (const char* png : pngs) EXPECT_TRUE(fs::exists(shots_ / png)) << png;
+    }
+
+    fs::path base_, shots_;
+};
+
+TEST_F(ProgressRoad, EveryScreenFromTheMapAndBack) {
     ASSERT_EQ(run("progress_run.txt", 940), 0);
-    for (const char* png : {"prog_map.png", "prog_shop.png", "prog_skills.png", "prog_hero.png", "prog_awards.png",
-                            "prog_help_enemy.png", "prog_map_again.png"})
-        EXPECT_TRUE(fs::exists(shots / png)) << png;
-    std::ifstream(save) >> f;
-    const nlohmann::json& s = f[0];
+    expectShots({"prog_map.png", "prog_shop.png", "prog_skills.png", "prog_hero.png", "prog_awards.png",
+                 "prog_help_enemy.png", "prog_map_again.png"});
+    const nlohmann::json s = slot()[0];
     EXPECT_EQ(s["goldPoints"], 4800) << "one draught bought";
     EXPECT_EQ(s["skillPoints"], 9) << "one skill bought";
     EXPECT_EQ(s["SkillsBooleanArray"][0], 1);
     EXPECT_GE(s["shopArray"][0].get<int>(), 1);
     EXPECT_GT(s["bonusTimer"].get<double>(), 0) << "the gift was taken";
-    fs::remove_all(base);
+}
+
+// A battle: its help pages one at a time, the item shop over it from the
+// hero's panel, then the help book over its pause panel, back to the battle
+// and out to the map.
+TEST_F(ProgressRoad, ShopAndHelpBookOverABattle) {
+    ASSERT_EQ(run("battle_shop_run.txt", 775, " --seed 1"), 0);
+    expectShots({"bshop_shop.png", "bshop_book_enemy.png", "bshop_battle.png", "bshop_map.png"});
+    const nlohmann::json s = slot()[0];
+    EXPECT_EQ(s["goldPoints"], 4600) << "one hound bought over the battle";
+    EXPECT_EQ(s["shopArray"][3], 3) << "three charges of the hound";
+    const std::vector<int> marks = s["HelpShowerArray"].get<std::vector<int>>();
+    for (int id : {93, 5, 174})  // both waiting pages read, the shop opened from a battle
+        EXPECT_NE(std::find(marks.begin(), marks.end(), id), marks.end()) << id;
+    EXPECT_EQ(s["LevelsArray"][16], 0) << "a battle quit records nothing";
 }
 
 }  // namespace
