@@ -310,6 +310,11 @@ TEST_F(Progress, GoldShopCreditsABoughtPackOnceAndACancelNothing) {
     GameStore::init();
     show(BuyGoldMenu::module());
     EXPECT_EQ(BuyGoldMenu::amountLine(4), "14000 Gold");
+    // No road reaches this phone screen on the desktop; its picture comes from here.
+    if (const char* dir = std::getenv("TV_ROAD_SHOTS"); dir && *dir) {
+        plat::runFrames(2);
+        EXPECT_TRUE(plat::screenshot(std::string(dir) + "/prog_gold_shop.png"));
+    }
     BuyGoldMenu::buyPack(3);
     EXPECT_TRUE(BuyGoldMenu::waiting());
     store->sendTransaction("cancelled", GameStore::productIdentifier(3));
