@@ -526,17 +526,20 @@ TEST_F(ProgressRoad, EveryScreenFromTheMapAndBack) {
 }
 
 // A battle: its help pages one at a time, the item shop over it from the
-// hero's panel, then the help book over its pause panel, back to the battle
-// and out to the map.
+// shop page and from the hero's panel, then the help book over its pause
+// panel, back to the battle and out to the map.
 TEST_F(ProgressRoad, ShopAndHelpBookOverABattle) {
-    ASSERT_EQ(run("battle_shop_run.txt", 775, " --seed 1"), 0);
-    expectShots({"bshop_shop.png", "bshop_book_enemy.png", "bshop_battle.png", "bshop_map.png"});
+    ASSERT_EQ(run("battle_shop_run.txt", 930, " --seed 2"), 0);
+    expectShots({"bshop_page_shop.png", "bshop_shop.png", "bshop_page_again.png", "bshop_shop2.png",
+                 "bshop_book_enemy.png", "bshop_battle.png", "bshop_map.png"});
     const nlohmann::json s = slot()[0];
-    EXPECT_EQ(s["goldPoints"], 4600) << "one hound bought over the battle";
+    EXPECT_EQ(s["goldPoints"], 4400) << "a hound and a draught bought over the battle";
     EXPECT_EQ(s["shopArray"][3], 3) << "three charges of the hound";
+    EXPECT_EQ(s["shopArray"][0], 1);
     const std::vector<int> marks = s["HelpShowerArray"].get<std::vector<int>>();
-    for (int id : {93, 5, 174})  // both waiting pages read, the shop opened from a battle
-        EXPECT_NE(std::find(marks.begin(), marks.end(), id), marks.end()) << id;
+    const auto has = [&](int id) { return std::find(marks.begin(), marks.end(), id) != marks.end(); };
+    for (int id : {93, 5, 174}) EXPECT_TRUE(has(id)) << id << ": the pages read, the shop opened from a battle";
+    EXPECT_FALSE(has(193)) << "the shop page may come back";
     EXPECT_EQ(s["LevelsArray"][16], 0) << "a battle quit records nothing";
 }
 
