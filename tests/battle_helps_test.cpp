@@ -87,6 +87,57 @@ TEST_F(HelpPages, TheEndOfALevelRemovesTheHintButton) {
     EXPECT_FALSE(HelpShowIcon::hintShown());
 }
 
+// Pages in the display tree by name, at any depth.
+int countNamed(const plat::ObjectPtr& o, const std::string& name) {
+    if (!o) return 0;
+    int n = o->name == name ? 1 : 0;
+    if (auto g = std::dynamic_pointer_cast<plat::Group>(o))
+        for (const auto& c : g->children()) n += countNamed(c, name);
+    return n;
+}
+
+// Map 2 read from the start: its own page opens at once, and the three
+// others due at the same moment and the shop offer asked for at once while
+// the first is opening wait their turn, one page on screen at a time.
+class HelpPagesAtTheStart : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        seeScriptedPagesAsRead = false;
+        start();
+    }
+};
+
+TEST_F(HelpPagesAtTheStart, SeveralDueAtOnceOpenOneAtATimeInTheOrderAsked) {
+    HelpShowIcon::showHelp(HelpShowIcon::kShopOffer, true);
+    std::vector<int> opened;
+    std::vector<std::vector<std::string>> buttons;
+    int most = 0;
+    for (int frame = 0; frame < 400 && HelpShowIcon::isWindowShowed(); ++frame) {
+        most = std::max(most, countNamed(plat::stage(), "helpPage"));
+        const int id = HelpShowIcon::pageShown();
+        if (id != 0 && (opened.empty() || opened.back() != id)) {
+            opened.push_back(id);
+            buttons.push_back(HelpShowIcon::pageButtons());
+        }
+        EXPECT_TRUE(b().isPause) << "frame " << frame;
+        plat::runFrames(1);
+        // The player reads each page for a moment, then goes on.
+        if (id != 0 && frame % 20 == 19) {
+            const auto& bs = buttons.back();
+            HelpShowIcon::onBtnClick(std::find(bs.begin(), bs.end(), "next") != bs.end() ? "next" : "skip");
+        }
+    }
+    EXPECT_EQ(most, 1) << "never two pages on screen";
+    EXPECT_EQ(opened, (std::vector<int>{191, 186, 188, 185, HelpShowIcon::kShopOffer}));
+    ASSERT_EQ(buttons.size(), 5u);
+    EXPECT_EQ(buttons[0], (std::vector<std::string>{"skip", "next"}));
+    EXPECT_EQ(buttons[4], (std::vector<std::string>{"skip", "shop"})) << "the last one closes with Done";
+    EXPECT_FALSE(HelpShowIcon::isWindowShowed());
+    EXPECT_FALSE(b().isPause);
+    EXPECT_FALSE(HelpShowIcon::hintShown());
+}
+
 TEST_F(HelpPages, EveryPageTheBattleAsksForHasAText) { EXPECT_EQ(HelpShowIcon::validateTexts(), std::vector<std::string>{}); }
 
 TEST_F(HelpPages, HintCornersFollowTheScreenQuarter) {

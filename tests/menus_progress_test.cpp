@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -309,6 +310,11 @@ TEST_F(Progress, GoldShopCreditsABoughtPackOnceAndACancelNothing) {
     GameStore::init();
     show(BuyGoldMenu::module());
     EXPECT_EQ(BuyGoldMenu::amountLine(4), "14000 Gold");
+    // No road reaches this phone screen on the desktop; its picture comes from here.
+    if (const char* dir = std::getenv("TV_ROAD_SHOTS"); dir && *dir) {
+        plat::runFrames(2);
+        EXPECT_TRUE(plat::screenshot(std::string(dir) + "/prog_gold_shop.png"));
+    }
     BuyGoldMenu::buyPack(3);
     EXPECT_TRUE(BuyGoldMenu::waiting());
     store->sendTransaction("cancelled", GameStore::productIdentifier(3));
@@ -459,50 +465,82 @@ TEST_F(Progress, EveryHelpEntryHasALineAndBadTextFilesAreRefused) {
 
 namespace {
 
-// The real program over a slot with progress: every progression screen
-// from the map and back (the shots go to TV_ROAD_SHOTS when it is set).
-TEST(ProgressRoad, EveryScreenFromTheMapAndBack) {
-    namespace fs = std::filesystem;
-    const fs::path base = fs::temp_directory_path() / ("tv_progress_road_" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base / "shots");
-    const char* env = std::getenv("TV_ROAD_SHOTS");
-    const fs::path shots = env && *env ? fs::path(env) : base / "shots";
-    fs::create_directories(shots);
-    const auto run = [&](const char* script, int frames) {
-        const std::string cmd = "cd '" + shots.string() + "' && '" + TV_THORNVALE_EXE + "' --headless --frames " +
-                                std::to_string(frames) + " --input '" + TV_SOURCE_DIR + "/tests/road/" + script +
-                                "' --save-dir '" + (base / "save").string() + "' >'" + (base / "log").string() +
-                                "' 2>&1";
-        return std::system(cmd.c_str());
-    };
-    ASSERT_EQ(run("first_run.txt", 260), 0);
-    const fs::path save = base / "save" / "thornvale.dat";
-    nlohmann::json f;
-    std::ifstream(save) >> f;
-    ASSERT_TRUE(f.is_array() && f[0].is_object()) << f.dump();
-    std::vector<int> levels(29, 6);
-    for (int i = 0; i < 16; ++i) levels[static_cast<size_t>(i)] = 3;
-    levels[16] = 0;
-    f[0]["LevelsArray"] = levels;
-    f[0]["goldPoints"] = 5000;
-    f[0]["skillPoints"] = 10;
-    f[0]["HelpShowerArray"] = {48, 53, 50, 34};
-    f[0]["bonusTimer"] = 0;
-    std::ofstream(save) << f.dump();
+namespace fs = std::filesystem;
 
+// The real program over a slot with progress, as the road scripts expect
+// it: 16 levels won, gold, crystals and a few enemies met (the shots go to
+// TV_ROAD_SHOTS when it is set).
+class ProgressRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("tv_progress_road_" + std::to_string(::getpid()));
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "shots");
+        const char* env = std::getenv("TV_ROAD_SHOTS");
+        shots_ = env && *env ? fs::path(env) : base_ / "shots";
+        fs::create_directories(shots_);
+        ASSERT_EQ(run("first_run.txt", 260), 0);
+        nlohmann::json f = slot();
+        ASSERT_TRUE(f.is_array() && f[0].is_object()) << f.dump();
+        std::vector<int> levels(29, 6);
+        for (int i = 0; i < 16; ++i) levels[static_cast<size_t>(i)] = 3;
+        levels[16] = 0;
+        f[0]["LevelsArray"] = levels;
+        f[0]["goldPoints"] = 5000;
+        f[0]["skillPoints"] = 10;
+        f[0]["HelpShowerArray"] = {48, 53, 50, 34};
+        f[0]["bonusTimer"] = 0;
+        std::ofstream(base_ / "save" / "thornvale.dat") << f.dump();
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    int run(const char* script, int frames, const std::string& more = "") {
+        const std::string cmd = "cd '" + shots_.string() + "' && '" + TV_THORNVALE_EXE + "' --headless --frames " +
+                                std::to_string(frames) + more + " --input '" + TV_SOURCE_DIR + "/tests/road/" +
+                                script + "' --save-dir '" + (base_ / "save").string() + "' >'" +
+                                (base_ / "log").string() + "' 2>&1";
+        return std::system(cmd.c_str());
+    }
+    nlohmann::json slot() const {
+        nlohmann::json f;
+        std::ifstream(base_ / "save" / "thornvale.dat") >> f;
+        return f;
+    }
+    void expectShots(std::initializer_list<const char*> pngs) const {
+        for (const char* png : pngs) EXPECT_TRUE(fs::exists(shots_ / png)) << png;
+    }
+
+    fs::path base_, shots_;
+};
+
+TEST_F(ProgressRoad, EveryScreenFromTheMapAndBack) {
     ASSERT_EQ(run("progress_run.txt", 940), 0);
-    for (const char* png : {"prog_map.png", "prog_shop.png", "prog_skills.png", "prog_hero.png", "prog_awards.png",
-                            "prog_help_enemy.png", "prog_map_again.png"})
-        EXPECT_TRUE(fs::exists(shots / png)) << png;
-    std::ifstream(save) >> f;
-    const nlohmann::json& s = f[0];
+    expectShots({"prog_map.png", "prog_shop.png", "prog_skills.png", "prog_hero.png", "prog_awards.png",
+                 "prog_help_enemy.png", "prog_map_again.png"});
+    const nlohmann::json s = slot()[0];
     EXPECT_EQ(s["goldPoints"], 4800) << "one draught bought";
     EXPECT_EQ(s["skillPoints"], 9) << "one skill bought";
     EXPECT_EQ(s["SkillsBooleanArray"][0], 1);
     EXPECT_GE(s["shopArray"][0].get<int>(), 1);
     EXPECT_GT(s["bonusTimer"].get<double>(), 0) << "the gift was taken";
-    fs::remove_all(base);
+}
+
+// A battle: its help pages one at a time, the item shop over it from the
+// shop page and from the hero's panel, then the help book over its pause
+// panel, back to the battle and out to the map.
+TEST_F(ProgressRoad, ShopAndHelpBookOverABattle) {
+    ASSERT_EQ(run("battle_shop_run.txt", 930, " --seed 2"), 0);
+    expectShots({"bshop_page_shop.png", "bshop_shop.png", "bshop_page_again.png", "bshop_shop2.png",
+                 "bshop_book_enemy.png", "bshop_battle.png", "bshop_map.png"});
+    const nlohmann::json s = slot()[0];
+    EXPECT_EQ(s["goldPoints"], 4400) << "a hound and a draught bought over the battle";
+    EXPECT_EQ(s["shopArray"][3], 3) << "three charges of the hound";
+    EXPECT_EQ(s["shopArray"][0], 1);
+    const std::vector<int> marks = s["HelpShowerArray"].get<std::vector<int>>();
+    const auto has = [&](int id) { return std::find(marks.begin(), marks.end(), id) != marks.end(); };
+    for (int id : {93, 5, 174}) EXPECT_TRUE(has(id)) << id << ": the pages read, the shop opened from a battle";
+    EXPECT_FALSE(has(193)) << "the shop page may come back";
+    EXPECT_EQ(s["LevelsArray"][16], 0) << "a battle quit records nothing";
 }
 
 }  // namespace

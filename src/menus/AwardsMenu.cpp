@@ -108,7 +108,10 @@ void Gallery::showPage(int p) {
             return true;
         });
         if (!earned(id)) ic.picture->tint = {0.392, 0.392, 0.392, 1};
-        text(ic.group, GC::awardName(id), 0, 33 * S, "DigitalStrip", 12, {0.1, 0.1, 0.1, 1}, plat::TextAlign::Center, 100);
+        // Hangs from just below the picture, so a name of two lines runs
+        // down into the gap between rows rather than up over the picture.
+        text(ic.group, GC::awardName(id), 0, 33 * S, "DigitalStrip", 12, {0.1, 0.1, 0.1, 1}, plat::TextAlign::Center, 100)
+            ->anchorY = 0;
         ic.group->xScale = ic.group->yScale = 0.8;
         ic.group->alpha = 0;
         plat::Tween in;

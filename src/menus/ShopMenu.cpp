@@ -75,9 +75,10 @@ void Shop::show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager:
     group = plat::newGroup(parent.get());
     group->name = "ShopMenu";
     fullBack(group, "images/menu/shopMenu/ShopBack.jpg");
-    plat::newImage(group.get(), "images/menu/shopMenu/Crystal.png", 770, 60, 40, 40);
-    crystals = text(group, "", 800, 60, "Baldur", 30, kGold, plat::TextAlign::Left);
-    gold = text(group, "", 600, 60, "Baldur", 30, kGold, plat::TextAlign::Left);
+    // The gold ends left of the crystal, however many digits it grows to.
+    plat::newImage(group.get(), "images/menu/shopMenu/Crystal.png", 790, 60, 40, 40);
+    crystals = text(group, "", 820, 60, "Baldur", 30, kGold, plat::TextAlign::Left);
+    gold = text(group, "", 750, 60, "Baldur", 30, kGold, plat::TextAlign::Right);
     name = text(group, "", 560, 612, "DigitalStrip", 24, kGold);
     description = text(group, "", 560, 640, "DigitalStrip", 16, {1, 0.95, 0.8, 1}, plat::TextAlign::Center, 540);
     description->anchorY = 0;
@@ -140,7 +141,7 @@ void Shop::buildOwned() {
         o.group->y = 470 + 70.0 * static_cast<double>(place / 2);
         o.icon = EffectsEngine::createSprite(0, 0, "shopMenu/ItemsSmallShop", o.group, id, {}, 0.6, 0.6);
         o.countBack = EffectsEngine::createSprite(30, 20, "shopMenu/ShopCountBack", o.group, 1, {}, 0.5, 0.5);
-        text(o.group, std::to_string(count), 18 * S, 20, "Baldur", 20);
+        text(o.group, std::to_string(count), 30, 20, "Baldur", 20);  // on its count back
         ownedShown.push_back(std::move(o));
     }
 }
@@ -186,7 +187,7 @@ void Shop::buy() {
             });
             needMoreGold->play();
         }
-        EffectsEngine::createEffect(gold->x + 60, gold->y, "towers/TowerCreateEffect", {}, 0.5, 0.5, group);
+        EffectsEngine::createEffect(gold->x - 60, gold->y, "towers/TowerCreateEffect", {}, 0.5, 0.5, group);
         SoundManager::playSound("sndButtonClick");
         return;
     }
