@@ -173,3 +173,27 @@ TEST(ArtCompose, FramesArePaintedIntoTheirRectanglesOnly) {
     EXPECT_FALSE(art::Sheet::open(ctx, "images/../unit5", err));
     EXPECT_FALSE(art::Sheet::open(ctx, art::unitSheet("6"), err));
 }
+
+TEST(ArtCompose, ABadUnitTableStopsTheDomainNamingTheField) {
+    struct Case {
+        const char* table;
+        const char* error;
+    } cases[] = {
+        {R"({"sides": {"player": "blue", "enemy": "red"}, "sources": {}, "units": {"5": {"source": "nobody", "side": "player"}}})",
+         "data/art/units.json: units.5.source: no source \"nobody\""},
+        {R"({"sides": {"player": "blue", "enemy": "red"}, "sources": {"a": {"base": "../../etc/x.png"}}, "units": {}})",
+         "data/art/units.json: sources.a.base: not a plain relative picture path"},
+        {R"({"sides": {"player": "blue", "enemy": "red"}, "sources": {"a": {"base": "a.png", "stand": ["a.png"]}}, "units": {}})",
+         "data/art/units.json: sources.a.stand[0]: expected \"picture.png:milliseconds\""},
+        {R"({"sides": {"player": "blue"}, "sources": {}, "units": {}})", "data/art/units.json: sides.enemy: missing"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::ofstream(dir.path / "units.json") << c.table;
+        art::Context ctx({dir.path, dir.path, dir.path, dir.path, 1, true});
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(art::composeUnits(ctx), 1) << c.table;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
+}

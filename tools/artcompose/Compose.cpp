@@ -285,8 +285,9 @@ bool parseTeamColours(const std::string& text, TeamColours& out, std::string& er
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
-        const std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
+        // A comment may follow a value on its line.
+        const std::string t = trim(line.substr(0, line.find('#')));
+        if (t.empty()) continue;
         if (t == "[color_range]" || t == "[color_palette]") {
             section = t;
             id.clear();
@@ -416,7 +417,7 @@ const TeamColours* Context::teamColours() {
         const fs::path p = opt_.source / "data/core/team-colors.cfg";
         TeamColours tc;
         if (readWhole(p, text) && parseTeamColours(text, tc, err)) team_ = std::move(tc);
-        else if (!opt_.quiet) std::cerr << "tv_artcompose: " << p.string() << ": " << (err.empty() ? "unreadable" : err) << "; pictures keep their own colours\n";
+        else std::cerr << "tv_artcompose: " << p.string() << ": " << (err.empty() ? "unreadable" : err) << "; pictures keep their own colours\n";
     }
     return team_ ? &*team_ : nullptr;
 }
