@@ -236,6 +236,22 @@ double fit(Image& dst, const Image& src, const Box& box, bool bottom, double max
     return scale;
 }
 
+bool parseTint(const std::string& s, RGBA& c, double& amount) {
+    if (s.size() < 9 || s[0] != '#' || s[7] != ':') return false;
+    try {
+        size_t used = 0;
+        const unsigned long v = std::stoul(s.substr(1, 6), &used, 16);
+        if (used != 6) return false;
+        const std::string a = s.substr(8);
+        amount = std::stod(a, &used);
+        if (used != a.size() || amount < 0 || amount > 1) return false;
+        c = RGBA{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // ---- team colours -------------------------------------------------------------
 
 namespace {

@@ -105,22 +105,6 @@ Anim parseFrames(const DataReader::Value& list) {
     return a;
 }
 
-bool parseColour(const std::string& s, RGBA& c, double& amount) {
-    // "#rrggbb:amount"
-    if (s.size() < 9 || s[0] != '#' || s[7] != ':') return false;
-    try {
-        size_t used = 0;
-        const unsigned long v = std::stoul(s.substr(1, 6), &used, 16);
-        if (used != 6) return false;
-        const std::string a = s.substr(8);
-        amount = std::stod(a, &used);
-        if (used != a.size() || amount < 0 || amount > 1) return false;
-        c = RGBA{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 bool readTable(DataReader& r, Table& t) {
     DataReader::Value root = r.root();
@@ -173,7 +157,7 @@ bool readTable(DataReader& r, Table& t) {
         if (!a.side.empty() && a.side != "player" && a.side != "enemy") u.failAt(".side", "expected \"player\" or \"enemy\"");
         a.size = u.numOr("size", 1.0, 0.2, 3.0);
         if (u.has("tint")) {
-            a.tinted = parseColour(u.text("tint"), a.tint, a.tintAmount);
+            a.tinted = parseTint(u.text("tint"), a.tint, a.tintAmount);
             if (!a.tinted) u.failAt(".tint", "expected \"#rrggbb:amount\" with an amount from 0 to 1");
         }
         t.units[type] = a;
