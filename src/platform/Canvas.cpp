@@ -212,4 +212,13 @@ std::unique_ptr<Canvas> Canvas::loadImage(const std::string& path, std::string& 
     return c;
 }
 
+void Canvas::setPixel(int x, int y, RGBA c) {
+    if (!impl_->s || !impl_->inside(x, y)) return;
+    uint8_t* p = impl_->px(x, y);
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
 }  // namespace plat

@@ -38,6 +38,8 @@ public:
     bool savePNG(const std::string& path, std::string& err) const;
     // Reads a PNG (or any format SDL_image reads); null on failure.
     static std::unique_ptr<Canvas> loadImage(const std::string& path, std::string& err);
+    // Sets one pixel as given, no blending (outside the picture: nothing).
+    void setPixel(int x, int y, RGBA c);
 
 private:
     struct Impl;
