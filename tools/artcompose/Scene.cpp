@@ -145,6 +145,55 @@ void composeTrees(Context& ctx, const Tables& t, const std::string& name) {
     ctx.composed();
 }
 
+// A unit sheet's picture of one position, cell-sized.
+Image cellOf(const Sheet& s, const Image& atlas, int pos) {
+    const auto& f = s.frame(pos);
+    Image cell(s.cellW(pos), s.cellH(pos));
+    const Box v = s.visible(pos);
+    draw(cell, crop(atlas, Box{f.x, f.y, f.width, f.height}), v.x, v.y);
+    return cell;
+}
+
+// The first frame of a unit type's standing animation, by its record.
+int standFrame(Context& ctx, int type) {
+    const auto p = ctx.data("units/Man" + std::to_string(type) + ".json");
+    if (!p) return 1;
+    std::error_code ec;
+    if (!fs::exists(*p, ec)) return 1;
+    DataReader r = DataReader::fromFile("data/units/Man" + std::to_string(type) + ".json", p->string());
+    const auto anims = r.root().opt("animArray");
+    return anims.size() > 0 ? std::max(1, anims.at(0).integerOr("start", 1, 1, 1000)) : 1;
+}
+
+// A tower's statues are its defenders' own figures standing still, so
+// every grade's statue is that grade's soldier; a type without a unit
+// sheet keeps its placeholder statue.
+void composeStatues(Context& ctx, const std::string& name) {
+    std::string err;
+    auto sheet = Sheet::open(ctx, effectSheet(name), err);
+    if (!sheet) return ctx.kept(name, err);
+    Image old;
+    if (!loadPicture(*ctx.asset(effectSheet(name) + ".png"), old, err)) return ctx.kept(name, err);
+    int figures = 0;
+    for (int p = 1; p <= sheet->frameCount(); ++p) {
+        std::string why;
+        auto unit = Sheet::open(ctx, unitSheet(std::to_string(p)), why);
+        Image atlas;
+        if (unit && loadPicture(*ctx.asset(unitSheet(std::to_string(p)) + ".png"), atlas, why)) {
+            const int stand = std::min(standFrame(ctx, p), unit->frameCount());
+            Image cell(sheet->cellW(p), sheet->cellH(p));
+            fit(cell, trimmed(cellOf(*unit, atlas, stand)), sheet->visible(p), true);
+            sheet->paintFrame(p, cell);
+            ++figures;
+        } else {
+            sheet->paintFrame(p, cellOf(*sheet, old, p));
+        }
+    }
+    if (figures == 0) return ctx.kept(name, "no unit sheets");
+    if (!sheet->save(err)) return ctx.fail(name + ": " + err);
+    ctx.composed();
+}
+
 }  // namespace
 
 int composeScene(Context& ctx) {
@@ -163,6 +212,7 @@ int composeScene(Context& ctx) {
     jobs.push_back([&ctx, &t] { composeWorldMap(ctx, t); });
     for (const auto& tw : t.towers) jobs.push_back([&ctx, &tw] { composeTower(ctx, tw); });
     for (const auto& name : t.treeSheets) jobs.push_back([&ctx, &t, name] { composeTrees(ctx, t, name); });
+    for (const auto& name : t.statueSheets) jobs.push_back([&ctx, name] { composeStatues(ctx, name); });
     ctx.run(jobs);
     return 0;
 }

@@ -272,6 +272,12 @@ bool readTables(Context& ctx, DataReader& r, Tables& out) {
         if (!Context::safeRelative(tw.image)) v.failAt(".image", "not a plain relative path");
         out.towers.push_back(std::move(tw));
     }
+    const auto statues = root.opt("statues");
+    for (size_t i = 0; i < statues.size(); ++i) {
+        const std::string name = statues.at(i).asText(true);
+        if (!Context::safeRelative(name)) statues.at(i).fail("not a plain relative path");
+        else out.statueSheets.push_back(name);
+    }
     if (root.has("trees")) {
         const auto v = root.object("trees");
         const auto sheets = v.list("sheets", 1);

@@ -62,6 +62,7 @@ struct Tables {
     };
     std::vector<Tower> towers;
 
+    std::vector<std::string> statueSheets;  // drawn from the unit sheets
     std::vector<std::string> treeSheets;
     std::vector<Pic> trees;  // trimmed to what they show
 
