@@ -4,6 +4,7 @@
 // tower plot.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,18 +39,19 @@ struct Field {
 };
 Field distanceTo(int w, int h, const std::vector<Line>& lines, float cap);
 
+// Mixes an opaque ground pixel towards s by a (0..1), keeping its alpha.
+inline void lay(RGBA& d, const RGBA& s, double a) {
+    if (a <= 0) return;
+    a = std::min(1.0, a);
+    auto m = [a](uint8_t sc, uint8_t dc) { return static_cast<uint8_t>(dc + (sc - dc) * a + 0.5); };
+    d = RGBA{m(s.r, d.r), m(s.g, d.g), m(s.b, d.b), d.a};
+}
+
 // Lays `top` over `dst` where the mask says (0..1 per pixel).
 template <class Mask>
 void blendWhere(Image& dst, const Image& top, Mask mask) {
     for (int y = 0; y < dst.h; ++y)
-        for (int x = 0; x < dst.w; ++x) {
-            const double a = mask(x, y) * top.at(x, y).a / 255.0;
-            if (a <= 0) continue;
-            RGBA& d = dst.at(x, y);
-            const RGBA& s = top.at(x, y);
-            auto m = [a](uint8_t sc, uint8_t dc) { return static_cast<uint8_t>(dc + (sc - dc) * std::min(1.0, a) + 0.5); };
-            d = RGBA{m(s.r, d.r), m(s.g, d.g), m(s.b, d.b), d.a};
-        }
+        for (int x = 0; x < dst.w; ++x) lay(dst.at(x, y), top.at(x, y), mask(x, y) * top.at(x, y).a / 255.0);
 }
 
 // 1 well inside `inner`, 0 beyond `outer`, smooth between.

@@ -149,15 +149,8 @@ void pond(Image& dst, const Image& water, const Image* shore, Pt c, double r, ui
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const double e = std::hypot((x - c.x) / 1.3, (y - c.y)) / r + (noise2(x, y, 40, seed) - 0.5) * 0.45;
-            auto lay = [&](const Image& src, double a) {
-                if (a <= 0) return;
-                RGBA& d = dst.at(x, y);
-                const RGBA& s = src.at(x, y);
-                auto m = [a](uint8_t sc, uint8_t dc) { return static_cast<uint8_t>(dc + (sc - dc) * a + 0.5); };
-                d = RGBA{m(s.r, d.r), m(s.g, d.g), m(s.b, d.b), d.a};
-            };
-            if (shore) lay(*shore, 0.85 * ramp(e, 0.86, 0.96));
-            lay(water, ramp(e, 0.76, 0.84));
+            if (shore) lay(dst.at(x, y), shore->at(x, y), 0.85 * ramp(e, 0.86, 0.96));
+            lay(dst.at(x, y), water.at(x, y), ramp(e, 0.76, 0.84));
         }
 }
 
@@ -167,12 +160,7 @@ void padAt(Image& dst, const Image& stones, Pt c, double rx, double ry) {
     const int y0 = std::max(0, static_cast<int>(c.y - ry)), y1 = std::min(dst.h - 1, static_cast<int>(c.y + ry));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            const double a = ramp(std::hypot((x - c.x) / rx, (y - c.y) / ry), 0.82, 0.98);
-            if (a <= 0) continue;
-            RGBA& d = dst.at(x, y);
-            const RGBA& s = stones.at(x, y);
-            auto m = [a](uint8_t sc, uint8_t dc) { return static_cast<uint8_t>(dc + (sc - dc) * a + 0.5); };
-            d = RGBA{m(s.r, d.r), m(s.g, d.g), m(s.b, d.b), d.a};
+            lay(dst.at(x, y), stones.at(x, y), ramp(std::hypot((x - c.x) / rx, (y - c.y) / ry), 0.82, 0.98));
         }
 }
 
