@@ -140,6 +140,7 @@ struct SdlBackend : Backend {
 
     void present() override {
         renderTree(ren);
+        renderSideBars(ren);
         SDL_RenderPresent(ren);
     }
 

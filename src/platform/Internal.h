@@ -65,6 +65,10 @@ void resetImageCache();
 void renderTree(SDL_Renderer* r);
 // Drops every texture made for this renderer (before destroying it).
 void dropTextures(SDL_Renderer* r);
+// Fills the side bars with the outer columns of the closed menu gate, so a
+// wide window shows stonework there instead of black. Call after the tree
+// is drawn; the renderer's logical size is left as it was.
+void renderSideBars(SDL_Renderer* r);
 // Renders the tree into a software surface and writes it as PNG.
 bool renderToPng(const std::string& path);
 bool renderOffscreen();

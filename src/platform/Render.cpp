@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "Internal.h"
+#include "Letterbox.h"
 
 namespace plat::detail {
 
@@ -358,6 +359,56 @@ bool renderToPng(const std::string& path) {
         return false;
     }
     return true;
+}
+
+}  // namespace plat::detail
+
+namespace plat {
+
+SideBars sideBars(int windowW, int windowH, int logicalW, int logicalH) {
+    SideBars b;
+    if (windowW <= 0 || windowH <= 0 || logicalW <= 0 || logicalH <= 0) return b;
+    const double scale = std::min(static_cast<double>(windowW) / logicalW, static_cast<double>(windowH) / logicalH);
+    const int shown = static_cast<int>(std::lround(logicalW * scale));
+    const int left = (windowW - shown) / 2;
+    if (left <= 0) return b;
+    b.left = BarRect{0, 0, left, windowH};
+    b.right = BarRect{left + shown, 0, windowW - left - shown, windowH};
+    return b;
+}
+
+}  // namespace plat
+
+namespace plat::detail {
+
+void renderSideBars(SDL_Renderer* r) {
+    int lw = 0, lh = 0, ow = 0, oh = 0;
+    SDL_RenderGetLogicalSize(r, &lw, &lh);
+    if (lw <= 0 || lh <= 0 || SDL_GetRendererOutputSize(r, &ow, &oh) != 0) return;
+    const SideBars bars = sideBars(ow, oh, lw, lh);
+    if (bars.left.w <= 0) return;
+    const SDL_Rect left{bars.left.x, bars.left.y, bars.left.w, bars.left.h};
+    const SDL_Rect right{bars.right.x, bars.right.y, bars.right.w, bars.right.h};
+    const double scale = static_cast<double>(oh) / lh;
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    SDL_RenderSetClipRect(r, nullptr);
+    // Each leaf picture holds its half of the closed gate; both together
+    // cover the bar from top to bottom.
+    for (const char* leaf : {"images/menu/gate2.png", "images/menu/gate1.png"}) {
+        SDL_Texture* t = imageTexture(r, leaf);
+        int tw = 0, th = 0;
+        if (!t || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0 || tw <= 0) continue;
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        auto strip = [&](const SDL_Rect& bar) {
+            return std::clamp(static_cast<int>(std::lround(bar.w / scale * tw / lw)), 1, tw);
+        };
+        const SDL_Rect fromLeft{0, 0, strip(left), th};
+        const SDL_Rect fromRight{tw - strip(right), 0, strip(right), th};
+        SDL_RenderCopy(r, t, &fromLeft, &left);
+        SDL_RenderCopy(r, t, &fromRight, &right);
+    }
+    SDL_RenderSetLogicalSize(r, lw, lh);
 }
 
 }  // namespace plat::detail
