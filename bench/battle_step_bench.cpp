@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -212,6 +213,7 @@ void BM_FastForwardFrame(benchmark::State& state) {
         return;
     }
     long frames = 0;
+    double drawSecs = 0, logicSecs = 0;  // the two halves of the frame
     CrowdCensus census;
     for (auto _ : state) {
         if (frames % 8 == 0) {
@@ -219,14 +221,20 @@ void BM_FastForwardFrame(benchmark::State& state) {
             crowd.topUp();
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         plat::runFrames(1);
+        const auto t1 = std::chrono::steady_clock::now();
         plat::drawOffscreen();
+        drawSecs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        logicSecs += std::chrono::duration<double>(t1 - t0).count();
         ++frames;
         state.PauseTiming();
         census.take();
         state.ResumeTiming();
     }
     census.report(state);
+    state.counters["drawMs"] = drawSecs * 1e3 / static_cast<double>(std::max(1L, frames));
+    state.counters["stepsMs"] = logicSecs * 1e3 / static_cast<double>(std::max(1L, frames));
     endBattle();
 }
 
