@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TV_SOFT_AVX2 1
+#endif
 
 namespace plat::detail {
 
@@ -42,11 +46,55 @@ inline std::uint32_t blendOne(std::uint32_t d, std::uint32_t s, const Mod& m, bo
     return ch(sb, db) | (ch(sg, dg) << 8) | (ch(sr, dr) << 16) | (ch(sa, da) << 24);
 }
 
+#if defined(TV_SOFT_AVX2)
+#define TV_AVX2 __attribute__((target("avx2")))
+TV_AVX2 inline __m256i div255x(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+// Two pixels a lane half: s * mod + d * (255 - a) / 255.
+TV_AVX2 inline __m256i blendHalf(__m256i s16, __m256i d16, __m256i mod, bool plain) {
+    if (!plain) s16 = div255x(_mm256_mullo_epi16(s16, mod));
+    const __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_add_epi16(s16, div255x(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+// Eight pixels at a time where the processor has it (checked once).
+TV_AVX2 int blendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, const Mod& m,
+                                                  bool plain) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i mod = _mm256_setr_epi16(
+        static_cast<short>(m.b), static_cast<short>(m.g), static_cast<short>(m.r), static_cast<short>(m.a),
+        static_cast<short>(m.b), static_cast<short>(m.g), static_cast<short>(m.r), static_cast<short>(m.a),
+        static_cast<short>(m.b), static_cast<short>(m.g), static_cast<short>(m.r), static_cast<short>(m.a),
+        static_cast<short>(m.b), static_cast<short>(m.g), static_cast<short>(m.r), static_cast<short>(m.a));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(sv, sv)) continue;
+        if (plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, opaque), opaque)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+            continue;
+        }
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = blendHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), mod, plain);
+        const __m256i hi = blendHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), mod, plain);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+const bool g_haveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, const Mod& m) {
     const bool plain = m.identity();
     int i = 0;
+#if defined(TV_SOFT_AVX2)
+    if (g_haveAvx2 && n >= 8) i = blendRowAvx2(d, s, n, m, plain);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
     const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
     const __m128i mod = _mm_setr_epi16(static_cast<short>(m.b), static_cast<short>(m.g), static_cast<short>(m.r),
                                        static_cast<short>(m.a), static_cast<short>(m.b), static_cast<short>(m.g),
@@ -58,9 +106,13 @@ void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, const Mod& m) {
         __m128i inv = _mm_sub_epi16(c255, a);
         return _mm_add_epi16(s16, div(_mm_mullo_epi16(d16, inv)));
     };
-    for (; i + 4 <= n; i += 4) {
+    for (i = i / 4 * 4; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xffff) continue;  // four clear texels
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, opaque), opaque)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);  // four solid texels cover
+            continue;
+        }
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
         const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
@@ -140,9 +192,9 @@ void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1,
             return flipY ? sy1 - 1 - k : sy0 + k;
         };
         const Mod mod = modOf(col);
-        const bool straight = bw == sw && !flipX;
+        const bool straight = bw == sw && !flipX, mirrored = bw == sw && flipX;
         static std::vector<int> cols;
-        if (!straight) {
+        if (!straight && !mirrored) {
             if (cols.size() < static_cast<size_t>(n)) cols.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) cols[static_cast<size_t>(i)] = srcCol(cx0 + i);
         }
@@ -153,7 +205,12 @@ void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1,
                 blendRow(out, src + srcCol(cx0), n, mod);
                 continue;
             }
-            for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = src[cols[static_cast<size_t>(i)]];
+            if (mirrored) {
+                const std::uint32_t* from = src + srcCol(cx0);  // the texels run backwards
+                for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = from[-i];
+            } else {
+                for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = src[cols[static_cast<size_t>(i)]];
+            }
             blendRow(out, row.data(), n, mod);
         }
         return;
@@ -185,14 +242,32 @@ void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1,
         double tx = tx0 + txx * (cx0 + 0.5) + txy * py;
         double ty = ty0 + tyx * (cx0 + 0.5) + tyy * py;
         std::uint32_t* out = t.px + y * t.pitch + cx0;
-        for (int i = 0; i < n; ++i, tx += txx, ty += tyx) {
-            const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
-            const bool in = tx >= sx0 && ty >= sy0 && ix < sx1 && iy < sy1;
+        // The pixels whose texel lies inside the frame: one span a row,
+        // found from where each texel coordinate enters and leaves.
+        double lo = 0, hi = n;
+        auto within = [&lo, &hi](double start, double step, double a, double b) {
+            if (step == 0) {
+                if (start < a || start >= b) hi = lo - 1;
+                return;
+            }
+            double e0 = (a - start) / step, e1 = (b - start) / step;
+            if (e0 > e1) std::swap(e0, e1);
+            lo = std::max(lo, e0);
+            hi = std::min(hi, e1);
+        };
+        within(tx, txx, sx0, sx1);
+        within(ty, tyx, sy0, sy1);
+        const int i0 = std::clamp(static_cast<int>(std::ceil(lo - 1e-9)), 0, n);
+        const int i1 = std::clamp(static_cast<int>(std::ceil(hi - 1e-9)), i0, n);
+        if (i0 >= i1) continue;
+        tx += txx * i0;
+        ty += tyx * i0;
+        for (int i = i0; i < i1; ++i, tx += txx, ty += tyx) {
+            const int ix = std::clamp(static_cast<int>(tx), sx0, sx1 - 1), iy = std::clamp(static_cast<int>(ty), sy0, sy1 - 1);
             row[static_cast<size_t>(i)] =
-                !in ? 0u : pic ? pic->px[static_cast<size_t>(iy) * static_cast<size_t>(pic->w) + static_cast<size_t>(ix)]
-                               : solid;
+                pic ? pic->px[static_cast<size_t>(iy) * static_cast<size_t>(pic->w) + static_cast<size_t>(ix)] : solid;
         }
-        blendRow(out, row.data(), n, mod);
+        blendRow(out + i0, row.data() + i0, i1 - i0, mod);
     }
 }
 
