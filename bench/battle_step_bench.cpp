@@ -183,6 +183,7 @@ void BM_GameStep(benchmark::State& state) {
     Crowd crowd(static_cast<size_t>(state.range(0)));
     if (!startCrowdedBattle(state, crowd)) return;
     long steps = 0;
+    double logicSecs = 0;
     CrowdCensus census;
     for (auto _ : state) {
         if (steps % 25 == 0) {
@@ -190,13 +191,18 @@ void BM_GameStep(benchmark::State& state) {
             crowd.topUp();
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         GameEngine::doGameStep();
+        logicSecs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++steps;
         state.PauseTiming();
         census.take();
         state.ResumeTiming();
     }
     census.report(state);
+    // The same columns as the frame's (a table needs them in every row).
+    state.counters["drawMs"] = 0;
+    state.counters["stepsMs"] = logicSecs * 1e3 / static_cast<double>(std::max(1L, steps));
     endBattle();
 }
 
