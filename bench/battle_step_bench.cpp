@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "battle/GameEngine.h"
+#include "battle/HelpShowIcon.h"
 #include "battle/LevelData.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
@@ -93,6 +95,56 @@ private:
     size_t next_ = 0;
 };
 
+// What the crowd holds at one step, summed over the measured steps: the
+// figures must show a crowd of the size asked for, all its families and
+// its effects, or the timing measures a thinner battle than it says.
+struct CrowdCensus {
+    double live = 0, listed = 0, shots = 0, kinds = 0, burning = 0, poisoned = 0, slowed = 0, auras = 0;
+    long samples = 0, paused = 0;
+    void take() {
+        const auto& b = GameEngine::current();
+        paused += b.isPause;
+        std::array<bool, 256> seen{};
+        int nKinds = 0;
+        for (const auto& u : b.manArray) {
+            if (!u) continue;
+            ++listed;
+            if (u->isDead) continue;
+            ++live;
+            if (u->type >= 0 && u->type < 256 && !seen[static_cast<size_t>(u->type)]) {
+                seen[static_cast<size_t>(u->type)] = true;
+                ++nKinds;
+            }
+            burning += u->isFire;
+            poisoned += u->isPoisoned;
+            slowed += u->isSlowed;
+            auras += u->isSpike || u->isAngry;
+        }
+        kinds += nKinds;
+        shots += static_cast<double>(b.fireballsArray.size());
+        ++samples;
+    }
+    void report(benchmark::State& state) const {
+        if (paused > 0) state.SkipWithError("the battle was paused during the measurement");
+        const double n = static_cast<double>(std::max(1L, samples));
+        state.counters["live"] = live / n;
+        state.counters["listed"] = listed / n;
+        state.counters["kinds"] = kinds / n;
+        state.counters["shots"] = shots / n;
+        state.counters["burning"] = burning / n;
+        state.counters["poisoned"] = poisoned / n;
+        state.counters["slowed"] = slowed / n;
+        state.counters["auras"] = auras / n;
+    }
+};
+
+void endBattle() {
+    GameEngine::remove();
+    GameTimersManager::reset();
+    EffectsEngine::reset();
+    plat::shutdown();
+}
+
 // Level 1 started headless with the crowd's size topped up and 50 steps of
 // fighting behind it; false (and the bench skipped) when it can't start.
 bool startCrowdedBattle(benchmark::State& state, Crowd& crowd) {
@@ -107,6 +159,9 @@ bool startCrowdedBattle(benchmark::State& state, Crowd& crowd) {
     Config::setSeed(42);
     GameData::get().reset();
     GameData::get().CurrentLevel = 1;
+    // Every help page counts as seen: a page pauses the battle, and a paused
+    // battle's units skip their steps, which would time an idle crowd.
+    GameData::get().HelpShowerArray = HelpShowIcon::idsAskedFor();
     GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
     if (!GameEngine::active() || !LevelData::get(1)) {
         state.SkipWithError("level 1 did not start");
@@ -114,36 +169,40 @@ bool startCrowdedBattle(benchmark::State& state, Crowd& crowd) {
         return false;
     }
     GameEngine::current().generationPause = true;  // the crowd is ours alone
+    if (GameEngine::current().isPause) {
+        state.SkipWithError("the battle started paused");
+        endBattle();
+        return false;
+    }
     crowd.topUp();
     for (int i = 0; i < 50; ++i) GameEngine::doGameStep();  // into the fight
     return true;
-}
-
-void endBattle() {
-    GameEngine::remove();
-    GameTimersManager::reset();
-    EffectsEngine::reset();
-    plat::shutdown();
 }
 
 void BM_GameStep(benchmark::State& state) {
     Crowd crowd(static_cast<size_t>(state.range(0)));
     if (!startCrowdedBattle(state, crowd)) return;
     long steps = 0;
-    double units = 0, shots = 0;
+    double logicSecs = 0;
+    CrowdCensus census;
     for (auto _ : state) {
         if (steps % 25 == 0) {
             state.PauseTiming();
             crowd.topUp();
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         GameEngine::doGameStep();
+        logicSecs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++steps;
-        units += static_cast<double>(GameEngine::current().manArray.size());
-        shots += static_cast<double>(GameEngine::current().fireballsArray.size());
+        state.PauseTiming();
+        census.take();
+        state.ResumeTiming();
     }
-    state.counters["units"] = units / static_cast<double>(std::max(1L, steps));
-    state.counters["shots"] = shots / static_cast<double>(std::max(1L, steps));
+    census.report(state);
+    // The same columns as the frame's (a table needs them in every row).
+    state.counters["drawMs"] = 0;
+    state.counters["stepsMs"] = logicSecs * 1e3 / static_cast<double>(std::max(1L, steps));
     endBattle();
 }
 
@@ -160,19 +219,28 @@ void BM_FastForwardFrame(benchmark::State& state) {
         return;
     }
     long frames = 0;
-    double units = 0;
+    double drawSecs = 0, logicSecs = 0;  // the two halves of the frame
+    CrowdCensus census;
     for (auto _ : state) {
         if (frames % 8 == 0) {
             state.PauseTiming();
             crowd.topUp();
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         plat::runFrames(1);
+        const auto t1 = std::chrono::steady_clock::now();
         plat::drawOffscreen();
+        drawSecs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        logicSecs += std::chrono::duration<double>(t1 - t0).count();
         ++frames;
-        units += static_cast<double>(GameEngine::current().manArray.size());
+        state.PauseTiming();
+        census.take();
+        state.ResumeTiming();
     }
-    state.counters["units"] = units / static_cast<double>(std::max(1L, frames));
+    census.report(state);
+    state.counters["drawMs"] = drawSecs * 1e3 / static_cast<double>(std::max(1L, frames));
+    state.counters["stepsMs"] = logicSecs * 1e3 / static_cast<double>(std::max(1L, frames));
     endBattle();
 }
 

@@ -98,14 +98,7 @@ void setSpeed(int s) {
 
 void depthSort(const plat::GroupPtr& group) {
     if (!group) return;
-    std::vector<plat::ObjectPtr> kids = group->children();
-    std::vector<plat::ObjectPtr> sorted = kids;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const plat::ObjectPtr& a, const plat::ObjectPtr& c) { return a->y < c->y; });
-    // Only the children from the first one out of place are re-stacked.
-    size_t first = 0;
-    while (first < kids.size() && kids[first] == sorted[first]) ++first;
-    for (size_t i = first; i < sorted.size(); ++i) group->insert(sorted[i]);
+    group->sortChildren([](const plat::DisplayObject& a, const plat::DisplayObject& c) { return a.y < c.y; });
 }
 
 }  // namespace GameEngine

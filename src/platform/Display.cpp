@@ -498,11 +498,23 @@ double Sprite::height() const {
 Bounds Sprite::localBounds() const { return DisplayObject::localBounds(); }
 
 void Sprite::emit(SpritePhase ph) {
+    if (listeners_.empty()) return;
     auto keep = weak_from_this().lock();
     SpriteEvent ev{ph, this};
-    std::vector<int> ids;
-    for (auto& l : listeners_) ids.push_back(l.id);
-    for (int id : ids) {
+    // The ids as the event began: listeners added meanwhile wait for the
+    // next one, removed ones are skipped. Most sprites have one or two.
+    constexpr size_t kFew = 4;
+    int few[kFew];
+    std::vector<int> many;
+    const size_t n = listeners_.size();
+    int* ids = few;
+    if (n > kFew) {
+        many.resize(n);
+        ids = many.data();
+    }
+    for (size_t i = 0; i < n; ++i) ids[i] = listeners_[i].id;
+    for (size_t k = 0; k < n; ++k) {
+        const int id = ids[k];
         if (removed_) return;
         SpriteListener fn;
         for (auto& l : listeners_)

@@ -3,6 +3,7 @@
 // memory; once removed, an object ignores every operation that would show it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -149,6 +150,15 @@ public:
 
     // Removes every child (each gets removeSelf semantics).
     void clear();
+
+    // Re-stacks the children as a stable sort by less(a, b) orders them, in
+    // one pass over the list (no child leaves or rejoins the group).
+    template <class Less>
+    void sortChildren(Less less) {
+        auto by = [&less](const ObjectPtr& a, const ObjectPtr& b) { return less(*a, *b); };
+        if (!std::is_sorted(children_.begin(), children_.end(), by))
+            std::stable_sort(children_.begin(), children_.end(), by);
+    }
 
     // Internal: takes a child out without removing it (moves, removeSelf).
     void detachInternal(DisplayObject* child);

@@ -1,5 +1,7 @@
 // One renderer for both backends: walks the tree and draws every object as
-// textured quads, so scale, rotation and nesting compose exactly.
+// textured quads, so scale, rotation and nesting compose exactly. The window
+// draws through its SDL renderer; the off-screen surface through the
+// software compositor of SoftDraw.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -7,6 +9,7 @@
 
 #include "Internal.h"
 #include "Letterbox.h"
+#include "SoftDraw.h"
 
 namespace plat::detail {
 
@@ -22,6 +25,7 @@ struct TextKey {
 
 struct TextEntry {
     SDL_Surface* surf = nullptr;
+    std::unique_ptr<SoftPixels> soft;
     std::map<SDL_Renderer*, SDL_Texture*> tex;
     unsigned long long lastUse = 0;
 };
@@ -30,9 +34,24 @@ struct RenderState {
     std::map<std::string, SDL_Surface*> surfaces;  // null: could not be read
     std::map<SDL_Renderer*, std::map<std::string, SDL_Texture*>> textures;
     std::map<TextKey, TextEntry> texts;
+    // Premultiplied copies for the compositor; null: could not be made.
+    std::map<std::string, std::unique_ptr<SoftPixels>> softImages;
     unsigned long long renders = 0;
     SDL_Surface* shotSurface = nullptr;
-    SDL_Renderer* shotRenderer = nullptr;
+};
+
+// Where a draw goes: a renderer (the window) or the compositor's surface.
+struct Out {
+    SDL_Renderer* r = nullptr;
+    SoftTarget* soft = nullptr;
+};
+
+// A picture of either kind, with its size.
+struct Pic {
+    SDL_Texture* tex = nullptr;
+    const SoftPixels* soft = nullptr;
+    int w = 0, h = 0;
+    explicit operator bool() const { return tex || soft; }
 };
 
 RenderState& rs() {
@@ -49,13 +68,20 @@ SDL_Color toSdl(const Color& c, double alpha) {
     return SDL_Color{u(c.r), u(c.g), u(c.b), u(c.a * alpha)};
 }
 
-void quad(SDL_Renderer* r, const Affine2D& m, double x0, double y0, double x1, double y1, SDL_Color col,
-          SDL_Texture* tex = nullptr, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+Rgba8 toRgba(SDL_Color c) { return Rgba8{c.r, c.g, c.b, c.a}; }
+
+void quad(const Out& out, const Affine2D& m, double x0, double y0, double x1, double y1, SDL_Color col,
+          const Pic* pic = nullptr, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
     if (col.a == 0) return;
+    if (out.soft) {
+        softQuad(*out.soft, m, x0, y0, x1, y1, toRgba(col), pic ? pic->soft : nullptr, u0, v0, u1, v1);
+        return;
+    }
+    SDL_Renderer* r = out.r;
+    SDL_Texture* tex = pic ? pic->tex : nullptr;
     if (m.b == 0 && m.c == 0) {
         // Unrotated: the renderer's copy and fill are blits, several times
-        // faster than its triangle path, which the software renderer of
-        // the headless backend walks pixel by pixel.
+        // faster than its triangle path.
         const Point p0 = m.apply(x0, y0), p1 = m.apply(x1, y1);
         const SDL_FRect dst{static_cast<float>(std::min(p0.x, p1.x)), static_cast<float>(std::min(p0.y, p1.y)),
                             static_cast<float>(std::abs(p1.x - p0.x)), static_cast<float>(std::abs(p1.y - p0.y))};
@@ -64,8 +90,7 @@ void quad(SDL_Renderer* r, const Affine2D& m, double x0, double y0, double x1, d
             SDL_RenderFillRectF(r, &dst);
             return;
         }
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const int tw = pic->w, th = pic->h;
         const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                            static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
@@ -92,66 +117,117 @@ void quad(SDL_Renderer* r, const Affine2D& m, double x0, double y0, double x1, d
 }
 
 // Magenta and black quarters: impossible to mistake for real art.
-void placeholder(SDL_Renderer* r, const Affine2D& m, const Bounds& b, double alpha) {
+void placeholder(const Out& out, const Affine2D& m, const Bounds& b, double alpha) {
     double mx = (b.xMin + b.xMax) / 2, my = (b.yMin + b.yMax) / 2;
     SDL_Color mag = toSdl(Color{1, 0, 1, 1}, alpha), blk = toSdl(Color{0, 0, 0, 1}, alpha);
-    quad(r, m, b.xMin, b.yMin, mx, my, mag);
-    quad(r, m, mx, b.yMin, b.xMax, my, blk);
-    quad(r, m, b.xMin, my, mx, b.yMax, blk);
-    quad(r, m, mx, my, b.xMax, b.yMax, mag);
+    quad(out, m, b.xMin, b.yMin, mx, my, mag);
+    quad(out, m, mx, b.yMin, b.xMax, my, blk);
+    quad(out, m, b.xMin, my, mx, b.yMax, blk);
+    quad(out, m, mx, my, b.xMax, b.yMax, mag);
 }
 
-SDL_Texture* imageTexture(SDL_Renderer* r, const std::string& path) {
+// The premultiplied copy of a decoded picture; null when it can't be made.
+std::unique_ptr<SoftPixels> softCopy(SDL_Surface* s) {
+    if (!s || s->w <= 0 || s->h <= 0) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    auto p = std::make_unique<SoftPixels>();
+    p->w = argb->w;
+    p->h = argb->h;
+    p->px.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+    auto mul = [](std::uint32_t c, std::uint32_t a) { return (c * a + 128 + ((c * a + 128) >> 8)) >> 8; };
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
+        std::uint32_t* out = p->px.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w);
+        for (int x = 0; x < argb->w; ++x) {
+            const std::uint32_t v = in[x], a = v >> 24;
+            out[x] = a == 255 ? v
+                     : a == 0 ? 0
+                              : (a << 24) | (mul((v >> 16) & 0xff, a) << 16) | (mul((v >> 8) & 0xff, a) << 8) |
+                                    mul(v & 0xff, a);
+        }
+    }
+    SDL_FreeSurface(argb);
+    return p;
+}
+
+Pic imagePic(const Out& out, const std::string& path) {
+    Pic pic;
+    if (out.soft) {
+        auto& byPath = rs().softImages;
+        auto it = byPath.find(path);
+        if (it == byPath.end()) it = byPath.emplace(path, softCopy(cachedSurface(path))).first;
+        if (it->second) {
+            pic.soft = it->second.get();
+            pic.w = pic.soft->w;
+            pic.h = pic.soft->h;
+        }
+        return pic;
+    }
+    SDL_Renderer* r = out.r;
     auto& byPath = rs().textures[r];
     auto it = byPath.find(path);
-    if (it != byPath.end()) return it->second;
-    SDL_Texture* t = nullptr;
-    if (SDL_Surface* s = cachedSurface(path)) {
-        t = SDL_CreateTextureFromSurface(r, s);
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        else logMissingOnce("render: can't make a texture of '" + path + "': " + SDL_GetError());
+    if (it == byPath.end()) {
+        SDL_Texture* t = nullptr;
+        if (SDL_Surface* s = cachedSurface(path)) {
+            t = SDL_CreateTextureFromSurface(r, s);
+            if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            else logMissingOnce("render: can't make a texture of '" + path + "': " + SDL_GetError());
+        }
+        it = byPath.emplace(path, t).first;
     }
-    byPath[path] = t;
-    return t;
+    pic.tex = it->second;
+    if (pic.tex) SDL_QueryTexture(pic.tex, nullptr, nullptr, &pic.w, &pic.h);
+    return pic;
 }
 
-void drawSheetFrame(SDL_Renderer* r, const Affine2D& m, const std::shared_ptr<ImageSheet>& sheet, int frame,
+void drawSheetFrame(const Out& out, const Affine2D& m, const std::shared_ptr<ImageSheet>& sheet, int frame,
                     const Bounds& box, double alpha, const Color& tint) {
     const SheetFrame* f = nullptr;
     if (sheet && frame >= 1 && frame <= sheet->frameCount())
         f = &sheet->layout().frames[static_cast<size_t>(frame - 1)];
-    SDL_Texture* t = (sheet && !sheet->atlasMissing() && f) ? imageTexture(r, sheet->path()) : nullptr;
-    if (!t || !f || f->width <= 0 || f->height <= 0) {
-        placeholder(r, m, box, alpha);
+    const Pic t = (sheet && !sheet->atlasMissing() && f) ? imagePic(out, sheet->path()) : Pic{};
+    if (!t || !f || f->width <= 0 || f->height <= 0 || t.w <= 0 || t.h <= 0) {
+        placeholder(out, m, box, alpha);
         return;
     }
-    int tw = 0, th = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    const int tw = t.w, th = t.h;
     double srcW = f->trimmed ? f->sourceWidth : f->width;
     double srcH = f->trimmed ? f->sourceHeight : f->height;
     double sx = srcW > 0 ? (box.xMax - box.xMin) / srcW : 1, sy = srcH > 0 ? (box.yMax - box.yMin) / srcH : 1;
     double ox = f->trimmed ? f->sourceX : 0, oy = f->trimmed ? f->sourceY : 0;
     double x0 = box.xMin + ox * sx, y0 = box.yMin + oy * sy;
-    quad(r, m, x0, y0, x0 + f->width * sx, y0 + f->height * sy, toSdl(tint, alpha), t,
+    quad(out, m, x0, y0, x0 + f->width * sx, y0 + f->height * sy, toSdl(tint, alpha), &t,
          static_cast<float>(f->x) / tw, static_cast<float>(f->y) / th, static_cast<float>(f->x + f->width) / tw,
          static_cast<float>(f->y + f->height) / th);
 }
 
-SDL_Texture* textTexture(SDL_Renderer* r, const Text& t) {
+Pic textPic(const Out& out, const Text& t) {
     TextKey k{t.text, t.font, static_cast<int>(std::lround(t.size)), static_cast<int>(std::lround(t.wrapWidth)),
               static_cast<int>(t.align)};
     auto& e = rs().texts[k];
     e.lastUse = rs().renders;
     if (!e.surf) {
         e.surf = renderTextSurface(k.text, k.font, k.size, k.wrap, t.align);
-        if (!e.surf) return nullptr;
+        if (!e.surf) return Pic{};
     }
-    auto it = e.tex.find(r);
-    if (it != e.tex.end()) return it->second;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, e.surf);
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    e.tex[r] = tex;
-    return tex;
+    Pic pic;
+    pic.w = e.surf->w;
+    pic.h = e.surf->h;
+    if (out.soft) {
+        if (!e.soft) e.soft = softCopy(e.surf);
+        pic.soft = e.soft.get();
+        return pic;
+    }
+    auto it = e.tex.find(out.r);
+    if (it == e.tex.end()) {
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(out.r, e.surf);
+        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        it = e.tex.emplace(out.r, tex).first;
+    }
+    pic.tex = it->second;
+    return pic;
 }
 
 void dropUnusedText() {
@@ -175,13 +251,21 @@ struct Clip {
 
 // Every drawn object states the clip it wants; only changes reach SDL.
 Clip g_clipSet;
-void setClip(SDL_Renderer* r, const Clip& c) {
+void setClip(const Out& out, const Clip& c) {
+    if (out.soft) {
+        SoftTarget& t = *out.soft;
+        t.clipX0 = c.on ? std::max(0, c.rect.x) : 0;
+        t.clipY0 = c.on ? std::max(0, c.rect.y) : 0;
+        t.clipX1 = c.on ? std::min(t.w, c.rect.x + c.rect.w) : t.w;
+        t.clipY1 = c.on ? std::min(t.h, c.rect.y + c.rect.h) : t.h;
+        return;
+    }
     if (c.on == g_clipSet.on && (!c.on || SDL_RectEquals(&c.rect, &g_clipSet.rect))) return;
     g_clipSet = c;
-    SDL_RenderSetClipRect(r, c.on ? &c.rect : nullptr);
+    SDL_RenderSetClipRect(out.r, c.on ? &c.rect : nullptr);
 }
 
-void drawObject(SDL_Renderer* r, const ObjectPtr& o, const Affine2D& parentM, double parentAlpha, Clip clip) {
+void drawObject(const Out& out, const ObjectPtr& o, const Affine2D& parentM, double parentAlpha, Clip clip) {
     if (!o || o->removed() || !o->isVisible) return;
     double alpha = parentAlpha * o->alpha;
     if (alpha <= 0) return;
@@ -204,65 +288,64 @@ void drawObject(SDL_Renderer* r, const ObjectPtr& o, const Affine2D& parentM, do
         SDL_Rect mr{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
         mr.w = static_cast<int>(std::ceil(x1)) - mr.x;
         mr.h = static_cast<int>(std::ceil(y1)) - mr.y;
-        SDL_Rect out;
+        SDL_Rect clipped;
         if (clip.on) {
-            if (!SDL_IntersectRect(&clip.rect, &mr, &out)) return;
+            if (!SDL_IntersectRect(&clip.rect, &mr, &clipped)) return;
         } else {
-            out = mr;
+            clipped = mr;
         }
-        if (out.w <= 0 || out.h <= 0) return;
+        if (clipped.w <= 0 || clipped.h <= 0) return;
         clip.on = true;
-        clip.rect = out;
+        clip.rect = clipped;
     }
     if (o->isGroup()) {
         // Drawing changes no tree, so the children are walked in place.
-        for (const auto& k : static_cast<const Group&>(*o).children()) drawObject(r, k, m, alpha, clip);
+        for (const auto& k : static_cast<const Group&>(*o).children()) drawObject(out, k, m, alpha, clip);
         return;
     }
-    setClip(r, clip);
+    setClip(out, clip);
     Bounds b = o->localBounds();
     if (auto* rect = dynamic_cast<Rect*>(o.get())) {
-        if (rect->fill.a > 0) quad(r, m, b.xMin, b.yMin, b.xMax, b.yMax, toSdl(rect->fill, alpha));
+        if (rect->fill.a > 0) quad(out, m, b.xMin, b.yMin, b.xMax, b.yMax, toSdl(rect->fill, alpha));
         double sw = rect->strokeWidth;
         if (sw > 0 && rect->stroke.a > 0) {
             SDL_Color sc = toSdl(rect->stroke, alpha);
             double h = sw / 2;
-            quad(r, m, b.xMin - h, b.yMin - h, b.xMax + h, b.yMin + h, sc);
-            quad(r, m, b.xMin - h, b.yMax - h, b.xMax + h, b.yMax + h, sc);
-            quad(r, m, b.xMin - h, b.yMin + h, b.xMin + h, b.yMax - h, sc);
-            quad(r, m, b.xMax - h, b.yMin + h, b.xMax + h, b.yMax - h, sc);
+            quad(out, m, b.xMin - h, b.yMin - h, b.xMax + h, b.yMin + h, sc);
+            quad(out, m, b.xMin - h, b.yMax - h, b.xMax + h, b.yMax + h, sc);
+            quad(out, m, b.xMin - h, b.yMin + h, b.xMin + h, b.yMax - h, sc);
+            quad(out, m, b.xMax - h, b.yMin + h, b.xMax + h, b.yMax - h, sc);
         }
     } else if (auto* im = dynamic_cast<Image*>(o.get())) {
         if (im->sheet) {
-            drawSheetFrame(r, m, im->sheet, im->sheetFrame, b, alpha, im->tint);
-        } else if (SDL_Texture* t = imageTexture(r, im->path)) {
-            quad(r, m, b.xMin, b.yMin, b.xMax, b.yMax, toSdl(im->tint, alpha), t);
+            drawSheetFrame(out, m, im->sheet, im->sheetFrame, b, alpha, im->tint);
+        } else if (const Pic t = imagePic(out, im->path)) {
+            quad(out, m, b.xMin, b.yMin, b.xMax, b.yMax, toSdl(im->tint, alpha), &t);
         } else {
-            placeholder(r, m, b, alpha);
+            placeholder(out, m, b, alpha);
         }
     } else if (auto* sp = dynamic_cast<Sprite*>(o.get())) {
-        drawSheetFrame(r, m, sp->sheet(), sp->sheetFrame(), b, alpha, sp->tint);
+        drawSheetFrame(out, m, sp->sheet(), sp->sheetFrame(), b, alpha, sp->tint);
     } else if (auto* tx = dynamic_cast<Text*>(o.get())) {
-        if (SDL_Texture* t = textTexture(r, *tx)) {
-            int tw = 0, th = 0;
-            SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        if (const Pic t = textPic(out, *tx)) {
             // The box is the measured size; the picture fills it from the top left.
-            quad(r, m, b.xMin, b.yMin, b.xMin + tw, b.yMin + th, toSdl(tx->color, alpha), t);
+            quad(out, m, b.xMin, b.yMin, b.xMin + t.w, b.yMin + t.h, toSdl(tx->color, alpha), &t);
         }
     }
 }
 
 void destroyShotTarget() {
     auto& s = rs();
-    if (s.shotRenderer) {
-        dropTextures(s.shotRenderer);
-        SDL_DestroyRenderer(s.shotRenderer);
-        s.shotRenderer = nullptr;
-    }
     if (s.shotSurface) {
         SDL_FreeSurface(s.shotSurface);
         s.shotSurface = nullptr;
     }
+}
+
+void drawTree(const Out& out) {
+    Affine2D id;
+    drawObject(out, stage(), id, 1.0, Clip{});
+    drawObject(out, overlay(), id, 1.0, Clip{});
 }
 
 }  // namespace
@@ -313,6 +396,7 @@ void resetImageCache() {
         if (e.surf) SDL_FreeSurface(e.surf);
     }
     s.texts.clear();
+    s.softImages.clear();
     for (auto& [p, surf] : s.surfaces)
         if (surf) SDL_FreeSurface(surf);
     s.surfaces.clear();
@@ -327,26 +411,32 @@ void renderTree(SDL_Renderer* r) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    Affine2D id;
-    drawObject(r, stage(), id, 1.0, Clip{});
-    drawObject(r, overlay(), id, 1.0, Clip{});
+    drawTree(Out{r, nullptr});
     SDL_RenderSetClipRect(r, nullptr);
     dropUnusedText();
 }
 
 bool renderOffscreen() {
     auto& s = rs();
-    if (!s.shotRenderer) {
+    if (!s.shotSurface) {
         s.shotSurface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (s.shotSurface) s.shotRenderer = SDL_CreateSoftwareRenderer(s.shotSurface);
-        if (!s.shotRenderer) {
-            plat::log(std::string("screenshot: no software renderer: ") + SDL_GetError());
-            destroyShotTarget();
+        if (!s.shotSurface) {
+            plat::log(std::string("screenshot: no surface to draw into: ") + SDL_GetError());
             return false;
         }
     }
-    renderTree(s.shotRenderer);
-    SDL_RenderFlush(s.shotRenderer);
+    ++s.renders;
+    SDL_Surface* surf = s.shotSurface;
+    SoftTarget t;
+    t.px = static_cast<std::uint32_t*>(surf->pixels);
+    t.w = surf->w;
+    t.h = surf->h;
+    t.pitch = surf->pitch / 4;
+    t.clipX1 = t.w;
+    t.clipY1 = t.h;
+    softClear(t, Rgba8{0, 0, 0, 255});
+    drawTree(Out{nullptr, &t});
+    dropUnusedText();
     return true;
 }
 
@@ -395,7 +485,7 @@ void renderSideBars(SDL_Renderer* r) {
     // Each leaf picture holds its half of the closed gate; both together
     // cover the bar from top to bottom.
     for (const char* leaf : {"images/menu/gate2.png", "images/menu/gate1.png"}) {
-        SDL_Texture* t = imageTexture(r, leaf);
+        SDL_Texture* t = imagePic(Out{r, nullptr}, leaf).tex;
         int tw = 0, th = 0;
         if (!t || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0 || tw <= 0) continue;
         SDL_SetTextureAlphaMod(t, 255);

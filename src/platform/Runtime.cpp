@@ -65,6 +65,13 @@ struct Timer {
 
 using Transition = detail::TransitionState;
 
+struct RegisteredSprite {
+    std::weak_ptr<Sprite> sprite;
+    // Read only while `sprite` is not expired: frames run on one thread,
+    // so nothing can free it between that test and the read.
+    Sprite* raw;
+};
+
 struct RuntimeState {
     bool inited = false;
     bool headless = true;
@@ -92,7 +99,7 @@ struct RuntimeState {
     std::map<int, Point> touchStart;
     Point mouse;
 
-    std::vector<std::weak_ptr<Sprite>> sprites;
+    std::vector<RegisteredSprite> sprites;
     unsigned spriteGen = 1;
 };
 
@@ -184,17 +191,21 @@ void stepTransitions() {
 
 void advanceSprites() {
     auto& s = rt();
-    auto snapshot = s.sprites;
-    for (auto& w : snapshot) {
-        auto sp = w.lock();
-        if (sp && !sp->removed() && sp->isPlaying() && sp->onStage()) sp->advanceFrame();
+    // By index up to the count at the start: sprites that start playing
+    // meanwhile wait for the next frame. Sprites of a step clock and those
+    // standing still are passed over without taking a reference.
+    const size_t n = s.sprites.size();
+    for (size_t i = 0; i < n && i < s.sprites.size(); ++i) {
+        const RegisteredSprite& e = s.sprites[i];
+        if (e.sprite.expired()) continue;
+        Sprite* sp = e.raw;
+        if (sp->onStepClock() || sp->removed() || !sp->isPlaying() || !sp->onStage()) continue;
+        const SpritePtr held = e.sprite.lock();
+        sp->advanceFrame();
     }
     auto& v = s.sprites;
     v.erase(std::remove_if(v.begin(), v.end(),
-                           [](const std::weak_ptr<Sprite>& w) {
-                               auto sp = w.lock();
-                               return !sp || sp->removed();
-                           }),
+                           [](const RegisteredSprite& e) { return e.sprite.expired() || e.raw->removed(); }),
             v.end());
 }
 
@@ -688,7 +699,9 @@ void advanceTransition(TransitionState& t, double now) {
 
 unsigned spriteRegistryGeneration() { return rt().spriteGen; }
 
-void registerSprite(const std::shared_ptr<Sprite>& sp) { rt().sprites.push_back(sp); }
+void registerSprite(const std::shared_ptr<Sprite>& sp) {
+    if (sp) rt().sprites.push_back({sp, sp.get()});
+}
 
 void setMousePosition(double x, double y) { rt().mouse = Point{x, y}; }
 

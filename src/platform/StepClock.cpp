@@ -20,7 +20,7 @@ StepClock::~StepClock() {
 }
 
 void StepClock::joinInternal(const std::shared_ptr<Sprite>& sprite, unsigned long ticket) {
-    if (sprite) sprites_.push_back({sprite, ticket});
+    if (sprite) sprites_.push_back({sprite, sprite.get(), ticket});
 }
 
 void StepClock::joinInternal(const std::shared_ptr<detail::TransitionState>& transition) {
@@ -41,11 +41,17 @@ void StepClock::step() {
     const double now = nowMsInternal();
     const size_t nSprites = sprites_.size();
     const size_t nTransitions = transitions_.size();
+    // Most listed sprites stand still (idle pooled effects, paused bodies):
+    // they are passed over without taking a reference.
     for (size_t i = 0; i < nSprites; ++i) {
-        const SpriteEntry e = sprites_[i];  // a copy: listeners may add sprites
-        auto sp = e.sprite.lock();
-        if (!sp || sp->clockTicketInternal() != e.ticket) continue;
-        if (!sp->removed() && sp->isPlaying() && sp->onStage()) sp->stepFrameInternal();
+        const SpriteEntry& e = sprites_[i];
+        if (e.sprite.expired()) continue;
+        Sprite* sp = e.raw;
+        if (sp->clockTicketInternal() != e.ticket || sp->removed() || !sp->isPlaying() || !sp->onStage()) continue;
+        // Held across its events, which may drop every other reference
+        // (and add sprites, moving the list: `e` is not read again).
+        const SpritePtr held = e.sprite.lock();
+        sp->stepFrameInternal();
     }
     for (size_t i = 0; i < nTransitions; ++i) {
         auto tr = transitions_[i];
@@ -55,8 +61,8 @@ void StepClock::step() {
     // to another clock, and finished transitions.
     sprites_.erase(std::remove_if(sprites_.begin(), sprites_.end(),
                                   [](const SpriteEntry& e) {
-                                      auto sp = e.sprite.lock();
-                                      return !sp || sp->removed() || sp->clockTicketInternal() != e.ticket;
+                                      return e.sprite.expired() || e.raw->removed() ||
+                                             e.raw->clockTicketInternal() != e.ticket;
                                   }),
                    sprites_.end());
     transitions_.erase(std::remove_if(transitions_.begin(), transitions_.end(),

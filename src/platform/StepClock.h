@@ -47,6 +47,9 @@ public:
 private:
     struct SpriteEntry {
         std::weak_ptr<Sprite> sprite;
+        // Read only while `sprite` is not expired: the tick runs on one
+        // thread, so nothing can free it between that test and the read.
+        Sprite* raw;
         unsigned long ticket;
     };
     std::vector<SpriteEntry> sprites_;

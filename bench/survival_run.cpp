@@ -1,0 +1,91 @@
+// tv_survival_run MAP SAVE_DIR [WAVES]: a survival map played headless by the
+// reference player, as `thornvale --simulate` plays it, until its WAVES-th
+// wave (50 by default) has come out in full. The reference player is beaten
+// long before that, so the run keeps its lives topped up through the battle
+// itself: the figure is the rate of the deep waves, which no real player's
+// battle would otherwise reach. Timed from outside; prints one JSON line.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/ReferenceHeroes.h"
+#include "battle/GameEngine.h"
+#include "battle/PanelHooks.h"
+#include "battle/ReferencePolicy.h"
+#include "core/Config.h"
+#include "core/GameData.h"
+#include "heroes/HeroesInstall.h"
+#include "platform/Runtime.h"
+#include "platform/Storage.h"
+
+namespace {
+
+constexpr int kLives = 1000000;
+// Far beyond 50 waves; a run that reaches it is reported as stuck.
+constexpr long long kFrameLimit = 3000000;
+
+int fail(const std::string& why) {
+    std::cerr << "tv_survival_run: " << why << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4) return fail("usage: tv_survival_run MAP SAVE_DIR [WAVES]");
+    const int map = std::atoi(argv[1]);
+    const int waves = argc == 4 ? std::atoi(argv[3]) : 50;
+    if (map <= GameData::kSurvivalLevelBase || waves < 1) return fail("MAP must be a survival map, WAVES from 1");
+    plat::setAssetRoot(TV_ASSET_DIR);
+    plat::storage::setDocumentsDir(argv[2]);
+    Config::setSeed(1);
+    plat::RunConfig rc;
+    rc.headless = true;
+    std::string err;
+    if (!plat::init(rc, err)) return fail(err);
+
+    GameData& gd = GameData::get();
+    gd.CurrentLevel = map;
+    gd.gameMode = 1;
+    const int open = gd.getSurvivalData(map).openLevel;
+    gd.LevelsArray.assign(GameData::kLevels, GameData::LEVEL_LOCKED);
+    for (int i = 0; i < GameData::kLevels && i <= open; ++i)
+        gd.LevelsArray[static_cast<size_t>(i)] = i < open ? 1 : GameData::LEVEL_OPEN;
+    bool left = false;
+    PanelHooks::Panels p;
+    auto leave = [&](const PanelHooks::Answer& a) {
+        left = true;
+        a("quit");
+    };
+    p.win = [&](const plat::GroupPtr&, int, int, const PanelHooks::Answer& a) { leave(a); };
+    p.lose = p.survival = [&](const plat::GroupPtr&, const PanelHooks::Answer& a) { leave(a); };
+    p.pause = [](const plat::GroupPtr&, const PanelHooks::Answer& a) { a("resume"); };
+    PanelHooks::install(p);
+    HeroesInstall::install();
+    ReferenceHeroes::install();
+    GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
+    if (!GameEngine::active() || !GameEngine::current().isSurvival) return fail("map " + std::to_string(map) + " did not start");
+
+    ReferencePolicy::Policy policy;
+    policy.start();
+    size_t peakUnits = 0;
+    long long frames = 0;
+    while (!left && GameEngine::active() && GameEngine::current().currentWave <= waves && ++frames < kFrameLimit) {
+        GameEngine::current().monstersLeft = kLives;
+        policy.act();
+        plat::runFrames(1);
+        if (GameEngine::active()) peakUnits = std::max(peakUnits, GameEngine::current().manArray.size());
+    }
+    const bool active = GameEngine::active();
+    const int wave = active ? std::min(GameEngine::current().currentWave - 1, waves) : 0;
+    const long long steps = active ? GameEngine::current().stepCount : 0;
+    const std::uint64_t hash = GameEngine::stateHash();
+    std::cout << "{\"level\": " << map << ", \"wave\": " << wave << ", \"steps\": " << steps
+              << ", \"peakUnits\": " << peakUnits << ", \"ended\": " << (left || !active ? "true" : "false") << ", \"stateHash\": \"" << std::hex << hash
+              << std::dec << "\"}\n";
+    if (active) GameEngine::remove();
+    plat::shutdown();
+    return wave == waves ? 0 : fail("the battle ended or stalled at wave " + std::to_string(wave));
+}
