@@ -228,6 +228,21 @@ struct Painter {
                     draw(art, one, v.w * (2 * k + 1) / (2 * slots) - side / 2, (v.h - side) / 2);
                 }
             }
+        } else if (e.style == "smoke") {
+            // Soft grey puffs filling the burst's part of the cell, thinning
+            // as it spreads.
+            const double a = 0.85 * (1.0 - 0.75 * t);
+            for (int k = 0; k < 7; ++k) {
+                const double fx = 0.5 + 0.36 * std::cos(k * 2.4), fy = 0.5 + 0.3 * std::sin(k * 1.7);
+                const int cx = static_cast<int>(v.w * fx), cy = static_cast<int>(v.h * fy);
+                // Inside the frame's part of the cell, which cuts off anything beyond it.
+                const int room = std::min({cx, cy, v.w - cx, v.h - cy});
+                const int r = std::min(room, std::max(2, static_cast<int>(std::min(v.w, v.h) * (0.32 + 0.06 * (k % 3)))));
+                if (r < 2) continue;
+                for (int i = r; i > 0; i -= std::max(1, r / 6))
+                    ui::fillRound(art, Box{cx - i, cy - i, 2 * i, 2 * i},
+                                  RGBA{c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(40.0 * a, 0.0, 255.0))});
+            }
         } else if (e.style == "glint") {
             // A light that swells and fades over the frames.
             const double k = std::sin(kPi * t);
@@ -302,7 +317,8 @@ void composeImage(Context& ctx, const ui::Table& table, const std::string& path,
         if (e.dim > 0) ui::fillBox(out, Box{0, 0, w, h}, RGBA{0, 0, 0, static_cast<uint8_t>(255 * e.dim)});
     }
     if (!e.dialog.empty()) {
-        const Box b{e.margin, e.margin, w - 2 * e.margin, h - 2 * e.margin};
+        const Box b = e.box[2] > 0 && e.box[3] > 0 ? Box{e.box[0], e.box[1], std::min(e.box[2], w - e.box[0]), std::min(e.box[3], h - e.box[1])}
+                                                   : Box{e.margin, e.margin, w - 2 * e.margin, h - 2 * e.margin};
         Image frame = ui::dialogFrame(ctx, e.dialog, b.w, b.h);
         if (frame.empty()) {
             ctx.kept(path, "its dialog frame is not installed");

@@ -8,7 +8,7 @@ namespace {
 
 using Value = DataReader::Value;
 
-const std::set<std::string> kStyles = {"bar", "cover", "pie", "ring", "disc", "marks", "count", "glint"};
+const std::set<std::string> kStyles = {"bar", "cover", "pie", "ring", "disc", "marks", "count", "glint", "smoke"};
 
 // Keys other than these are typing mistakes that would silently do nothing.
 void onlyKeys(const Value& obj, const std::set<std::string>& known) {
@@ -94,7 +94,7 @@ Entry readEntry(const Value& o, const Table& t) {
 
 ImageEntry readImage(const Value& o) {
     ImageEntry e;
-    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop"});
+    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "box", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop"});
     e.picture = optPath(o, "picture");
     e.dim = o.numOr("dim", 0, 0, 1);
     e.icon = optPath(o, "icon");
@@ -102,6 +102,10 @@ ImageEntry readImage(const Value& o) {
     e.iconBottom = o.flagOr("iconBottom", false);
     e.dialog = optPath(o, "dialog");
     e.margin = o.integerOr("margin", 0, 0, 400);
+    if (o.has("box")) {
+        const Value b = o.list("box", 4, 4);
+        for (size_t i = 0; i < b.size(); ++i) e.box[i] = b.at(i).asInt(0, 4096);
+    }
     e.alpha = o.numOr("alpha", 1, 0, 1);
     e.title = o.textOr("title", "");
     e.titleSize = o.integerOr("titleSize", 0, 0, 200);

@@ -55,6 +55,7 @@ struct ImageEntry {
     bool iconBottom = false;  // the icon stands on the bottom edge (a portrait)
     std::string dialog;  // the prefix of a dialog's pieces, e.g. "images/dialogs/translucent65"
     int margin = 0;
+    std::array<int, 4> box{0, 0, 0, 0};  // where the dialog lies, when not `margin` in from every edge
     double alpha = 1;
     std::string title;
     int titleSize = 0;
