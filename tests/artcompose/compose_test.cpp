@@ -124,12 +124,10 @@ TEST(ArtCompose, TeamColoursFromThePackageFormat) {
     EXPECT_TRUE(same(img.at(3, 0), {0xC0, 0, 0xC1, 255}));
 }
 
-TEST(ArtCompose, FramesArePaintedIntoTheirRectanglesOnly) {
-    TempDir dir;
-    const auto units = dir.path / "images" / "units";
-    art::fs::create_directories(units);
-    // Frame 1 trimmed to the middle of a 10 x 10 cell; frame 2 fills its
-    // cell; frame 3 shares frame 1's rectangle.
+// A three-frame placeholder at ASSETS/BASE.{json,png}: frame 1 trimmed to
+// the middle of a 10 x 10 cell, frame 2 filling its cell, frame 3 sharing
+// frame 1's rectangle. Answers the descriptor's text.
+std::string writePlaceholder(const art::fs::path& assets, const std::string& base) {
     const std::string descriptor =
         "{\n \"sheet\": {\n  \"frames\": [\n"
         "   {\"x\": 2, \"y\": 2, \"width\": 4, \"height\": 4, \"sourceX\": 3, \"sourceY\": 3, \"sourceWidth\": 10, \"sourceHeight\": 10},\n"
@@ -137,12 +135,27 @@ TEST(ArtCompose, FramesArePaintedIntoTheirRectanglesOnly) {
         "   {\"x\": 2, \"y\": 2, \"width\": 4, \"height\": 4, \"sourceX\": 3, \"sourceY\": 3, \"sourceWidth\": 10, \"sourceHeight\": 10}\n"
         "  ],\n  \"sheetContentWidth\": 32,\n  \"sheetContentHeight\": 16\n },\n"
         " \"frameIndex\": {\n  \"f_1\": 1,\n  \"f_2\": 2,\n  \"f_3\": 3\n }\n}\n";
-    std::ofstream(units / "unit5.json", std::ios::binary) << descriptor;
+    const art::fs::path json = assets / (base + ".json");
+    art::fs::create_directories(json.parent_path());
+    std::ofstream(json, std::ios::binary) << descriptor;
     Image placeholder(32, 16);
     for (auto& p : placeholder.px) p = {9, 9, 9, 255};
     std::string err;
-    ASSERT_TRUE(art::savePicture(placeholder, units / "unit5.png", err)) << err;
+    EXPECT_TRUE(art::savePicture(placeholder, assets / (base + ".png"), err)) << err;
+    return descriptor;
+}
 
+Image solid(int w, int h, RGBA c) {
+    Image img(w, h);
+    for (auto& p : img.px) p = c;
+    return img;
+}
+
+TEST(ArtCompose, FramesArePaintedIntoTheirRectanglesOnly) {
+    TempDir dir;
+    const auto units = dir.path / "images" / "units";
+    const std::string descriptor = writePlaceholder(dir.path, "images/units/unit5");
+    std::string err;
     art::Context ctx({dir.path, dir.path, dir.path, dir.path, 1, true});
     auto sheet = art::Sheet::open(ctx, art::unitSheet("5"), err);
     ASSERT_TRUE(sheet) << err;
@@ -172,4 +185,62 @@ TEST(ArtCompose, FramesArePaintedIntoTheirRectanglesOnly) {
 
     EXPECT_FALSE(art::Sheet::open(ctx, "images/../unit5", err));
     EXPECT_FALSE(art::Sheet::open(ctx, art::unitSheet("6"), err));
+}
+
+TEST(ArtCompose, ABadUnitTableStopsTheDomainNamingTheField) {
+    struct Case {
+        const char* table;
+        const char* error;
+    } cases[] = {
+        {R"({"sides": {"player": "blue", "enemy": "red"}, "sources": {}, "units": {"5": {"source": "nobody", "side": "player"}}})",
+         "data/art/units.json: units.5.source: no source \"nobody\""},
+        {R"({"sides": {"player": "blue", "enemy": "red"}, "sources": {"a": {"base": "../../etc/x.png"}}, "units": {}})",
+         "data/art/units.json: sources.a.base: not a plain relative picture path"},
+        {R"({"sides": {"player": "blue", "enemy": "red"}, "sources": {"a": {"base": "a.png", "stand": ["a.png"]}}, "units": {}})",
+         "data/art/units.json: sources.a.stand[0]: expected \"picture.png:milliseconds\""},
+        {R"({"sides": {"player": "blue"}, "sources": {}, "units": {}})", "data/art/units.json: sides.enemy: missing"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::ofstream(dir.path / "units.json") << c.table;
+        art::Context ctx({dir.path, dir.path, dir.path, dir.path, 1, true});
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(art::composeUnits(ctx), 1) << c.table;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
+}
+
+TEST(ArtCompose, EffectsFillTheVisibleBoxesAndKeepSheetsWithAMissingPicture) {
+    TempDir dir;
+    const auto assets = dir.path / "assets", source = dir.path / "source";
+    writePlaceholder(assets, "images/Effects/fx/Shared");
+    const std::string keptDescriptor = writePlaceholder(assets, "images/Effects/fx/Partial");
+    const std::string keptAtlas = slurp(assets / "images/Effects/fx/Partial.png");
+    std::string err;
+    const auto pics = source / "data/core/images/fx";
+    art::fs::create_directories(pics);
+    ASSERT_TRUE(art::savePicture(solid(20, 20, {255, 0, 0, 255}), pics / "p-1.png", err)) << err;
+    ASSERT_TRUE(art::savePicture(solid(20, 20, {0, 0, 255, 255}), pics / "p-2.png", err)) << err;
+    std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Shared": {"pictures": ["fx/p-[2~1].png"]},
+        "fx/Partial": {"pictures": ["fx/p-[1~3].png"]}}})";
+
+    art::Context ctx({source, dir.path, dir.path, assets, 2, true});
+    EXPECT_EQ(art::composeEffects(ctx), 0);
+    EXPECT_EQ(ctx.composedCount(), 1);
+    EXPECT_EQ(ctx.keptCount(), 1);  // fx/p-3.png is missing
+    EXPECT_EQ(slurp(assets / "images/Effects/fx/Partial.png"), keptAtlas);
+    EXPECT_EQ(slurp(assets / "images/Effects/fx/Partial.json"), keptDescriptor);
+
+    Image out;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Shared.png", out, err)) << err;
+    // Pictures blue then red over three frames: frames 1 and 2 blue, frame
+    // 3 red, but frame 3 shares frame 1's rectangle, which keeps frame 1's
+    // picture filling its 4 x 4 box; frame 2 is fitted into its whole cell.
+    EXPECT_TRUE(same(out.at(2, 2), {0, 0, 255, 255}));
+    EXPECT_TRUE(same(out.at(5, 5), {0, 0, 255, 255}));
+    EXPECT_TRUE(same(out.at(8, 2), {0, 0, 255, 255}));
+    EXPECT_TRUE(same(out.at(17, 11), {0, 0, 255, 255}));
+    EXPECT_EQ(out.at(7, 7).a, 0);
 }

@@ -36,8 +36,22 @@ foreach(domain units scene interface sounds)
   if(NOT last_output MATCHES "tv_artcompose ${domain}: [0-9]+ composed, [0-9]+ kept, 0 failed")
     message(FATAL_ERROR "no summary line from the ${domain} domain:\n${last_output}")
   endif()
+  if(domain STREQUAL "units" AND NOT last_output MATCHES "units: 1 composed, 1 kept")
+    message(FATAL_ERROR "expected one unit sheet composed and one kept:\n${last_output}")
+  endif()
 endforeach()
 
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/before/unit1.png ${assets}/images/units/unit1.png
+                RESULT_VARIABLE differs)
+if(NOT differs)
+  message(FATAL_ERROR "unit1.png was not composed")
+endif()
+# The composed atlas keeps the placeholder's size (the PNG header's width and height).
+file(READ ${WORK}/before/unit1.png before_size OFFSET 16 LIMIT 8 HEX)
+file(READ ${assets}/images/units/unit1.png after_size OFFSET 16 LIMIT 8 HEX)
+if(NOT before_size STREQUAL after_size)
+  message(FATAL_ERROR "unit1.png changed size: ${before_size} -> ${after_size}")
+endif()
 foreach(f unit1.json unit2.json unit2.png)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/before/${f} ${assets}/images/units/${f}
                   RESULT_VARIABLE differs)

@@ -236,6 +236,22 @@ double fit(Image& dst, const Image& src, const Box& box, bool bottom, double max
     return scale;
 }
 
+bool parseTint(const std::string& s, RGBA& c, double& amount) {
+    if (s.size() < 9 || s[0] != '#' || s[7] != ':') return false;
+    try {
+        size_t used = 0;
+        const unsigned long v = std::stoul(s.substr(1, 6), &used, 16);
+        if (used != 6) return false;
+        const std::string a = s.substr(8);
+        amount = std::stod(a, &used);
+        if (used != a.size() || amount < 0 || amount > 1) return false;
+        c = RGBA{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // ---- team colours -------------------------------------------------------------
 
 namespace {
@@ -285,8 +301,9 @@ bool parseTeamColours(const std::string& text, TeamColours& out, std::string& er
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
-        const std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
+        // A comment may follow a value on its line.
+        const std::string t = trim(line.substr(0, line.find('#')));
+        if (t.empty()) continue;
         if (t == "[color_range]" || t == "[color_palette]") {
             section = t;
             id.clear();
@@ -416,7 +433,7 @@ const TeamColours* Context::teamColours() {
         const fs::path p = opt_.source / "data/core/team-colors.cfg";
         TeamColours tc;
         if (readWhole(p, text) && parseTeamColours(text, tc, err)) team_ = std::move(tc);
-        else if (!opt_.quiet) std::cerr << "tv_artcompose: " << p.string() << ": " << (err.empty() ? "unreadable" : err) << "; pictures keep their own colours\n";
+        else std::cerr << "tv_artcompose: " << p.string() << ": " << (err.empty() ? "unreadable" : err) << "; pictures keep their own colours\n";
     }
     return team_ ? &*team_ : nullptr;
 }

@@ -83,6 +83,9 @@ void draw(Image& dst, const Image& src, int x, int y, double alpha = 1.0);
 // bottom edge when `bottom`, else centred both ways. Returns the scale used.
 double fit(Image& dst, const Image& src, const Box& box, bool bottom = false, double maxScale = 1e9);
 
+// "#rrggbb:amount", a colour and how far to mix towards it (0..1).
+bool parseTint(const std::string& s, RGBA& c, double& amount);
+
 // ---- team colours -------------------------------------------------------------
 
 // A colour range: the average, highlight and shadow shades a side's team

@@ -1,9 +1,434 @@
 // The unit sheets, composed from the package's unit pictures (tables:
 // data/art/units.json).
+//
+// A source is one unit of the package: its base picture and, where it has
+// them, its stand, walk, defend and death frames and a melee and a ranged
+// attack, each frame a picture and a time in milliseconds; an attack's
+// start is its first frame's time, the strike being time 0. Each unit type
+// names a source and a side (whose team colour it wears), and may tint or
+// resize it. A unit's sheet holds its animations one after another as its
+// record's animation ranges give them: stand, walk, death, then attacks;
+// an attack is timed so its strike lands on the record's hit frame.
+//
+// Every frame of a unit shares one placement: the base picture's feet on
+// the cell's foot point (the bottom of the placeholder's visible box, just
+// below the cell centre the game puts on the unit's position), and one
+// scale that fits the unit's tallest and widest pose into that box.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
 #include "Compose.h"
 
 namespace art {
 
-int composeUnits(Context&) { return 0; }
+namespace {
+
+struct Frame {
+    std::string path;  // under the package's data/core/images
+    int ms = 100;
+};
+
+struct Anim {
+    std::vector<Frame> frames;
+    int start = 0;  // time of the first frame; the strike is at 0
+    bool present() const { return !frames.empty(); }
+    int total() const {
+        int t = 0;
+        for (const auto& f : frames) t += f.ms;
+        return t;
+    }
+    // The frame showing at time t (clamped to the animation).
+    const Frame& at(double t) const {
+        double from = start;
+        for (const auto& f : frames) {
+            if (t < from + f.ms) return f;
+            from += f.ms;
+        }
+        return frames.back();
+    }
+};
+
+struct Source {
+    std::string base;
+    Anim stand, walk, defend, death, melee, ranged;
+};
+
+struct UnitArt {
+    std::string source;
+    std::string side;
+    double size = 1.0;
+    bool tinted = false;
+    RGBA tint;
+    double tintAmount = 0;
+};
+
+struct Table {
+    std::string sideRange[2];  // player, enemy
+    std::map<std::string, Source> sources;
+    std::map<int, UnitArt> units;
+};
+
+bool parseFrame(const DataReader::Value& v, Frame& out) {
+    const std::string s = v.asText(true);
+    const size_t colon = s.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        if (!s.empty()) v.fail("expected \"picture.png:milliseconds\"");
+        return false;
+    }
+    out.path = s.substr(0, colon);
+    try {
+        size_t used = 0;
+        const std::string ms = s.substr(colon + 1);
+        const long v2 = std::stol(ms, &used);
+        if (used != ms.size() || v2 < 1 || v2 > 60000) throw std::out_of_range("ms");
+        out.ms = static_cast<int>(v2);
+    } catch (...) {
+        v.fail("the time after ':' must be whole milliseconds from 1 to 60000");
+        return false;
+    }
+    if (!Context::safeRelative(out.path)) {
+        v.fail("not a plain relative picture path");
+        return false;
+    }
+    return true;
+}
+
+Anim parseFrames(const DataReader::Value& list) {
+    Anim a;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Frame f;
+        if (parseFrame(list.at(i), f)) a.frames.push_back(f);
+    }
+    return a;
+}
+
+
+bool readTable(DataReader& r, Table& t) {
+    DataReader::Value root = r.root();
+    DataReader::Value sides = root.object("sides");
+    t.sideRange[0] = sides.text("player", true);
+    t.sideRange[1] = sides.text("enemy", true);
+    DataReader::Value sources = root.object("sources");
+    for (const auto& id : sources.keys()) {
+        DataReader::Value s = sources.get(id).asObject();
+        Source src;
+        src.base = s.text("base", true);
+        if (!src.base.empty() && !Context::safeRelative(src.base)) s.failAt(".base", "not a plain relative picture path");
+        struct Plain {
+            const char* key;
+            Anim* anim;
+        } plain[] = {{"stand", &src.stand}, {"walk", &src.walk}, {"defend", &src.defend}, {"death", &src.death}};
+        for (const auto& p : plain)
+            if (s.has(p.key)) *p.anim = parseFrames(s.list(p.key, 1));
+        struct Timed {
+            const char* key;
+            Anim* anim;
+        } timed[] = {{"melee", &src.melee}, {"ranged", &src.ranged}};
+        for (const auto& p : timed) {
+            if (!s.has(p.key)) continue;
+            DataReader::Value a = s.object(p.key);
+            *p.anim = parseFrames(a.list("frames", 1));
+            p.anim->start = a.integerOr("start", 0, -60000, 60000);
+        }
+        t.sources[id] = std::move(src);
+    }
+    DataReader::Value units = root.object("units");
+    for (const auto& key : units.keys()) {
+        DataReader::Value u = units.get(key).asObject();
+        int type = 0;
+        try {
+            size_t used = 0;
+            type = std::stoi(key, &used);
+            if (used != key.size()) type = 0;
+        } catch (...) {
+            type = 0;
+        }
+        if (type < 1 || type > 1000) {
+            units.failAt("." + key, "a unit type number from 1 to 1000 is expected");
+            continue;
+        }
+        UnitArt a;
+        a.source = u.text("source", true);
+        if (!a.source.empty() && !t.sources.count(a.source)) u.failAt(".source", "no source \"" + a.source + "\"");
+        a.side = u.text("side", true);
+        if (!a.side.empty() && a.side != "player" && a.side != "enemy") u.failAt(".side", "expected \"player\" or \"enemy\"");
+        a.size = u.numOr("size", 1.0, 0.2, 3.0);
+        if (u.has("tint")) {
+            a.tinted = parseTint(u.text("tint"), a.tint, a.tintAmount);
+            if (!a.tinted) u.failAt(".tint", "expected \"#rrggbb:amount\" with an amount from 0 to 1");
+        }
+        t.units[type] = a;
+    }
+    return r.ok();
+}
+
+// What a unit record says about its sheet.
+struct Record {
+    std::vector<SheetCatalogue::Range> anims;
+    std::vector<int> hits;  // per animation: the hit frame, 0 when none
+};
+
+bool readRecord(Context& ctx, int type, Record& rec, std::string& err) {
+    const auto p = ctx.data("units/Man" + std::to_string(type) + ".json");
+    DataReader r = DataReader::fromFile("data/units/Man" + std::to_string(type) + ".json", p ? p->string() : "");
+    DataReader::Value root = r.root();
+    DataReader::Value anims = root.list("animArray", 1, 20);
+    const int tta = root.integerOr("timeToAttack", 1, 0, 1000);
+    std::vector<int> hitArray;
+    if (root.has("timeToAttackArray")) {
+        DataReader::Value h = root.list("timeToAttackArray");
+        for (size_t i = 0; i < h.size(); ++i) hitArray.push_back(h.at(i).asInt(0, 1000));
+    }
+    for (size_t k = 0; k < anims.size(); ++k) {
+        SheetCatalogue::Range range;
+        range.start = anims.at(k).integer("start", 1, 1000);
+        range.length = anims.at(k).integer("length", 1, 1000);
+        rec.anims.push_back(range);
+        // Animations 4 and up are attacks, 4 + i hitting on entry i.
+        int hit = 0;
+        if (k >= 3) hit = k - 3 < hitArray.size() ? hitArray[k - 3] : tta;
+        rec.hits.push_back(hit);
+    }
+    if (!r.ok()) {
+        err = r.error();
+        return false;
+    }
+    return true;
+}
+
+// Frame times of one animation of `length` positions: for attacks the
+// strike (time 0) on position `hit`, the source's lead-in spread over the
+// positions before it and its follow-through over those after.
+double attackTime(const Anim& a, int pos, int length, int hit) {
+    const double s = std::min(0, a.start), e = std::max(0, a.start + a.total());
+    hit = std::clamp(hit, 1, length);
+    if (pos <= hit) return hit <= 1 ? 0.0 : s + (0.0 - s) * (pos - 1) / (hit - 1);
+    return length <= hit ? 0.0 : e * (pos - hit) / (length - hit) - 0.5;
+}
+
+// A picture shown in a frame, and how.
+struct Pose {
+    const Frame* frame = nullptr;  // nullptr: the base picture
+    int dx = 0, dy = 0;            // in cell pixels
+    double alpha = 1.0;
+};
+
+enum AnimId { kStand = 1, kWalk = 2, kDeath = 3, kAttack1 = 4, kAttack2 = 5 };
+
+Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool heroLike) {
+    Pose p;
+    const double f = length > 1 ? (pos - 1.0) / (length - 1.0) : 0.0;  // 0..1 through the animation
+    auto looped = [&](const Anim& a) {
+        const double t = a.start + (pos - 0.5) / length * a.total();
+        return &a.at(t);
+    };
+    switch (anim) {
+        case kStand:
+            if (src.stand.frames.size() > 1) p.frame = looped(src.stand);
+            break;
+        case kWalk:
+            if (src.walk.present()) {
+                p.frame = looped(src.walk);
+            } else {
+                // No walk frames: the standing figure bobs, two steps a cycle.
+                p.dy = -static_cast<int>(std::lround(2.0 * std::fabs(std::sin(2.0 * std::numbers::pi * (pos - 1) / length))));
+                if (src.stand.frames.size() > 1) p.frame = looped(src.stand);
+            }
+            break;
+        case kDeath:
+            if (src.death.present()) {
+                // The fall over the first two thirds, then it fades.
+                const double t = src.death.start + std::min(1.0, f * 1.5) * (src.death.total() - 1);
+                p.frame = &src.death.at(t);
+                p.alpha = f < 0.6 ? 1.0 : 1.0 - (f - 0.6) / 0.4;
+            } else {
+                // No death frames: struck, it sinks and fades.
+                if (src.defend.present()) p.frame = &src.defend.frames.front();
+                p.dy = static_cast<int>(std::lround(4 * f));
+                p.alpha = 1.0 - f;
+            }
+            break;
+        default: {
+            const Anim* a = nullptr;
+            const bool firstMelee = anim == kAttack1 || (anim > kAttack2 && !heroLike && anim % 2 == 0);
+            if (firstMelee) a = src.melee.present() ? &src.melee : src.ranged.present() ? &src.ranged : nullptr;
+            else a = src.ranged.present() ? &src.ranged : src.melee.present() ? &src.melee : nullptr;
+            if (a) {
+                p.frame = &a->at(attackTime(*a, pos, length, hit));
+            } else {
+                // A still picture lunges forward on the strike.
+                const int d = std::abs(pos - std::max(1, hit));
+                p.dx = std::max(0, 4 - d);
+                if (src.defend.present() && pos == hit) p.frame = &src.defend.frames.front();
+            }
+        }
+    }
+    return p;
+}
+
+class UnitComposer {
+public:
+    UnitComposer(Context& ctx, const Table& t) : ctx_(ctx), t_(t) {}
+
+    void composeType(int type, const UnitArt& ua) {
+        const std::string name = "unit" + std::to_string(type);
+        Record rec;
+        std::string err;
+        if (!readRecord(ctx_, type, rec, err)) {
+            ctx_.fail(err);
+            return;
+        }
+        const Source& src = t_.sources.at(ua.source);
+        Pictures pics;
+        if (!loadAll(src, ua, pics, name)) return;
+        const bool heroLike = rec.anims.size() > 6;
+
+        // The unit sheet, cut by the record's ranges.
+        if (auto sheet = Sheet::open(ctx_, unitSheet(std::to_string(type)), err)) {
+            bool fits = true;
+            for (const auto& r : rec.anims) fits = fits && r.last() <= sheet->frameCount();
+            if (!fits) {
+                ctx_.kept(name, "the record's animations reach past the sheet's frames");
+            } else {
+                const Placement pl = place(src, pics, sheet->cellW(1), sheet->cellH(1), sheet->visible(1), ua.size);
+                for (size_t k = 0; k < rec.anims.size(); ++k)
+                    for (int i = 1; i <= rec.anims[k].length; ++i) {
+                        const Pose pose = poseFor(src, static_cast<int>(k) + 1, i, rec.anims[k].length, rec.hits[k], heroLike);
+                        sheet->paintFrame(rec.anims[k].start + i - 1, draw(pics, pl, src, pose, sheet->cellW(1), sheet->cellH(1)));
+                    }
+                save(*sheet, name);
+            }
+        } else {
+            ctx_.kept(name, err);
+        }
+
+        // Types drawn from one effect sheet per animation.
+        for (size_t k = 0; k < rec.anims.size(); ++k) {
+            const std::string eff = effectSheet("units/" + name + "Move" + std::to_string(k + 1));
+            const auto json = ctx_.asset(eff + ".json");
+            std::error_code ec;
+            if (!json || !fs::exists(*json, ec)) continue;
+            auto sheet = Sheet::open(ctx_, eff, err);
+            if (!sheet) {
+                ctx_.kept(eff, err);
+                continue;
+            }
+            const Placement pl = place(src, pics, sheet->cellW(1), sheet->cellH(1), sheet->visible(1), ua.size);
+            const int n = sheet->frameCount();
+            const int hit = rec.hits[k] > 0 ? std::min(rec.hits[k], n) : 0;
+            for (int i = 1; i <= n; ++i)
+                sheet->paintFrame(i, draw(pics, pl, src, poseFor(src, static_cast<int>(k) + 1, i, n, hit, heroLike),
+                                          sheet->cellW(1), sheet->cellH(1)));
+            save(*sheet, eff);
+        }
+    }
+
+private:
+    using Pictures = std::map<std::string, Image>;
+
+    struct Placement {
+        double scale = 1;
+        int footX = 0, footY = 0;  // in the cell
+        double anchorY = 0;        // the feet, from the source picture's centre
+    };
+
+    bool loadAll(const Source& src, const UnitArt& ua, Pictures& pics, const std::string& name) {
+        std::set<std::string> paths = {src.base};
+        for (const Anim* a : {&src.stand, &src.walk, &src.defend, &src.death, &src.melee, &src.ranged})
+            for (const auto& f : a->frames) paths.insert(f.path);
+        const TeamColours* tc = ctx_.teamColours();
+        const ColourRange* range = nullptr;
+        if (tc) {
+            const auto it = tc->ranges.find(t_.sideRange[ua.side == "enemy" ? 1 : 0]);
+            if (it != tc->ranges.end()) range = &it->second;
+        }
+        for (const auto& p : paths) {
+            auto pic = ctx_.sourcePicture("data/core/images/" + p);
+            if (!pic) {
+                ctx_.kept(name, "no source picture " + p);
+                return false;
+            }
+            Image img = *pic;
+            if (range) recolour(img, *range, tc->palette);
+            if (ua.tinted) tint(img, ua.tint, ua.tintAmount);
+            pics[p] = std::move(img);
+        }
+        return true;
+    }
+
+    // One scale and foot point for every frame of the unit.
+    static Placement place(const Source& src, const Pictures& pics, int cellW, int cellH, const Box& vis, double size) {
+        const Image& base = pics.at(src.base);
+        const Box bb = opaqueBounds(base, 16);
+        Placement pl;
+        pl.anchorY = bb.empty() ? 0 : bb.y + bb.h - base.h / 2.0;
+        // The union of the poses that stand upright, about the centre.
+        double top = 0, half = 1;
+        auto add = [&](const Image& img) {
+            const Box b = opaqueBounds(img, 16);
+            if (b.empty()) return;
+            top = std::min(top, b.y - img.h / 2.0 - pl.anchorY);
+            half = std::max({half, std::fabs(b.x - img.w / 2.0), std::fabs(b.x + b.w - img.w / 2.0)});
+        };
+        add(base);
+        for (const Anim* a : {&src.stand, &src.walk, &src.melee, &src.ranged})
+            for (const auto& f : a->frames) add(pics.at(f.path));
+        const double up = std::max(1.0, -top);
+        // The widest pose may reach a little past the box: only a weapon's
+        // tip is cut, and the unit reads bigger.
+        pl.scale = std::min({vis.h / up, (vis.w / 2.0) / half * 1.25, 2.5}) * size;
+        pl.footX = cellW / 2;
+        pl.footY = std::min(cellH, vis.y + vis.h);
+        return pl;
+    }
+
+    Image draw(Pictures& pics, const Placement& pl, const Source& src, const Pose& pose, int cellW, int cellH) {
+        const std::string& path = pose.frame ? pose.frame->path : src.base;
+        const Image& scaledPic = scaledOf(pics, path, pl.scale);
+        const Image& orig = pics.at(path);
+        Image cell(cellW, cellH);
+        const int x = pl.footX - static_cast<int>(std::lround(orig.w / 2.0 * pl.scale)) + pose.dx;
+        const int y = pl.footY - static_cast<int>(std::lround((orig.h / 2.0 + pl.anchorY) * pl.scale)) + pose.dy;
+        art::draw(cell, scaledPic, x, y, pose.alpha);
+        return cell;
+    }
+
+    const Image& scaledOf(Pictures& pics, const std::string& path, double scale) {
+        const std::string key = path + "@" + std::to_string(scale);
+        auto it = scaled_.find(key);
+        if (it == scaled_.end()) it = scaled_.emplace(key, scaledBy(pics.at(path), scale)).first;
+        return it->second;
+    }
+
+    void save(const Sheet& sheet, const std::string& name) {
+        std::string err;
+        if (sheet.save(err)) ctx_.composed();
+        else ctx_.fail(name + ": " + err);
+    }
+
+    Context& ctx_;
+    const Table& t_;
+    std::map<std::string, Image> scaled_;  // by picture and scale
+};
+
+}  // namespace
+
+int composeUnits(Context& ctx) {
+    auto r = ctx.table("units.json");
+    if (!r) return 0;
+    Table t;
+    if (!readTable(*r, t)) {
+        ctx.fail(r->error());
+        return 1;
+    }
+    std::vector<std::function<void()>> jobs;
+    for (const auto& [type, ua] : t.units)
+        jobs.push_back([&ctx, &t, type = type, &ua = ua] { UnitComposer(ctx, t).composeType(type, ua); });
+    ctx.run(jobs);
+    return 0;
+}
 
 }  // namespace art
