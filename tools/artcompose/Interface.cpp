@@ -91,7 +91,10 @@ struct Painter {
         if (img.empty()) img = *src;
         if (!e.team.empty())
             if (const TeamColours* tc = ctx.teamColours())
-                if (auto r = tc->ranges.find(e.team); r != tc->ranges.end()) recolour(img, r->second, tc->palette);
+                if (auto r = tc->ranges.find(e.team); r != tc->ranges.end()) {
+                    recolour(img, r->second, tc->palette);
+                    ui::recolourGreen(img, r->second);
+                }
         return img;
     }
 

@@ -150,6 +150,19 @@ Image faceOf(const Image& portrait, int x, int y, int side) {
     return crop(portrait, Box{x, y, side, side});
 }
 
+void recolourGreen(Image& img, const ColourRange& range) {
+    auto lerp = [](RGBA a, RGBA b, double t) {
+        return RGBA{clampByte(a.r + (b.r - a.r) * t), clampByte(a.g + (b.g - a.g) * t), clampByte(a.b + (b.b - a.b) * t), 255};
+    };
+    for (auto& p : img.px) {
+        if (p.a == 0 || p.g < p.r * 1.25 || p.g < p.b * 1.25 || p.g < 40) continue;
+        const double v = p.g / 255.0;  // the green channel carries the shading
+        RGBA c = v < 0.6 ? lerp(range.min, range.mid, v / 0.6) : lerp(range.mid, range.max, (v - 0.6) / 0.4);
+        c.a = p.a;
+        p = c;
+    }
+}
+
 void roundMask(Image& img) {
     const double r = std::min(img.w, img.h) / 2.0, cx = img.w / 2.0, cy = img.h / 2.0;
     for (int y = 0; y < img.h; ++y)

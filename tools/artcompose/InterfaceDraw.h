@@ -40,6 +40,10 @@ Image faceOf(const Image& portrait, int x, int y, int side);
 // with a smooth edge.
 void roundMask(Image& img);
 
+// The package paints its flags green (not in the team-colour shades):
+// every clearly green pixel takes the range's colour at its own brightness.
+void recolourGreen(Image& img, const ColourRange& range);
+
 // Shapes drawn straight into the picture.
 void fillRound(Image& img, const Box& b, RGBA c);
 void ring(Image& img, int cx, int cy, int r, int width, RGBA c);
