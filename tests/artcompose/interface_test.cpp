@@ -2,16 +2,17 @@
 // whole run over one button sheet, with and without its plate installed.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Compose.h"
 #include "InterfaceDraw.h"
 #include "InterfaceTable.h"
+#include "TempFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using artcompose_test::slurp;
+using artcompose_test::spit;
+using artcompose_test::TempDir;
 using art::Image;
 using art::RGBA;
 
@@ -19,33 +20,6 @@ bool same(RGBA a, RGBA b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a
 
 // The repository, three folders above the composer's test fixture.
 const fs::path kRepo = fs::path(TV_ARTCOMPOSE_FIXTURE).parent_path().parent_path().parent_path();
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("tv_artui_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // The repository's catalogue, which the table's sheet names are checked against.
 const SheetCatalogue::Catalogue& catalogue() {

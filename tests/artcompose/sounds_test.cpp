@@ -2,15 +2,16 @@
 // the WAV it writes, and a whole run over a small package with a file missing.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Compose.h"
 #include "SoundsCompose.h"
+#include "TempFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using artcompose_test::slurp;
+using artcompose_test::spit;
+using artcompose_test::TempDir;
 
 const char* const kGame = R"({
   "soundArray": {"sndBow": "effects/sndBow.wav", "sndWin": "effects/sndWin.wav", "click": "effects/click.wav"},
@@ -19,38 +20,11 @@ const char* const kGame = R"({
   "unitSounts": {"1": ["voices/unit1_1.wav", "voices/unit1_2.wav"], "2": ["voices/unit2_1.wav"]}
 })";
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
 uint32_t le32(const std::string& s, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
     return v;
 }
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("tv_artsound_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 }  // namespace
 
