@@ -183,7 +183,7 @@ struct Painter {
             // The whole track when the catalogue gives one; else the frame
             // holds just the filled part.
             const Box track = trackBox(s, Box{v.x, v.y, v.w, v.h});
-            if (track.x != v.x || track.y != v.y || track.w != v.w || track.h != v.h || s->art.contains("box")) {
+            if (s && s->art.contains("box")) {
                 const Box local{track.x - v.x, track.y - v.y, track.w, track.h};
                 ui::fillBox(art, local, RGBA{16, 12, 8, 230});
                 const int fill = static_cast<int>(std::lround((local.w - 2) * t));
@@ -245,6 +245,16 @@ struct Painter {
                 for (int i = r; i > 0; i -= std::max(1, r / 6))
                     ui::fillRound(art, Box{cx - i, cy - i, 2 * i, 2 * i},
                                   RGBA{c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(40.0 * a, 0.0, 255.0))});
+            }
+        } else if (e.style == "dots") {
+            // A dotted route along the longer side of the frame's part.
+            const bool tall = v.h >= v.w;
+            const int d = std::max(2, (tall ? v.w : v.h) * 2 / 3), step = d * 2;
+            const int len = tall ? v.h : v.w;
+            for (int at = d / 2; at + d / 2 <= len; at += step) {
+                const int cx = tall ? v.w / 2 : at, cy = tall ? v.h - at : v.h / 2;
+                ui::fillRound(art, Box{cx - d / 2, cy - d / 2, d, d}, RGBA{60, 40, 10, 230});
+                ui::fillRound(art, Box{cx - d / 2 + 1, cy - d / 2 + 1, d - 2, d - 2}, c);
             }
         } else if (e.style == "glint") {
             // A light that swells and fades over the frames.
