@@ -46,8 +46,16 @@ class SilentMixerTest : public HeadlessAudio {};
 TEST_F(SilentMixerTest, WavLastsAsItsHeaderSaysAndCompletesInPump) {
     auto s = au::loadSound("sounds/effects/sndBow.wav");
     ASSERT_TRUE(s);
-    const auto bytes = fs::file_size(fs::path(TV_ASSET_DIR) / "sounds/effects/sndBow.wav");
-    const double expect = static_cast<double>(bytes - 44) / 2 / 22050 * 1000;  // 16-bit mono
+    const fs::path file = fs::path(TV_ASSET_DIR) / "sounds/effects/sndBow.wav";
+    const auto bytes = fs::file_size(file);
+    // The rate from the file's own canonical header: the placeholder and the
+    // composed sound differ in it.
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[44] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const double byteRate = head[28] | (head[29] << 8) | (head[30] << 16) | (static_cast<unsigned>(head[31]) << 24);
+    ASSERT_GT(byteRate, 0);
+    const double expect = static_cast<double>(bytes - 44) / byteRate * 1000;
     EXPECT_NEAR(au::durationMs(s), expect, 1e-6);
 
     struct Case {

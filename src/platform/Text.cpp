@@ -1,8 +1,10 @@
 // Fonts and text pictures, shared by the canvas and the renderer.
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "Canvas.h"
 #include "Internal.h"
@@ -14,12 +16,32 @@ namespace plat {
 std::string fontFile(const std::string& fontId) {
     // Free fonts stand in for the faces the art was designed with; the ids
     // stay the designers' names so data and code keep reading naturally.
-    static const std::map<std::string, std::string> table = {
-        {"Baldur", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"},
-        {"DigitalStrip", "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"},
-        {"Maiandra GD", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-        {"Comic Sans MS", "/usr/share/fonts/truetype/freefont/FreeSans.ttf"},
-    };
+    // Each id lists its choices best first: the display face for titles and
+    // a clear text face where they are installed, the older files where not.
+    static const std::map<std::string, std::string> table = [] {
+        const std::map<std::string, std::vector<std::string>> choices = {
+            {"Baldur", {"/usr/share/fonts/truetype/adf/OldaniaADFStd-Bold.otf",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"}},
+            {"DigitalStrip", {"/usr/share/fonts/truetype/lato/Lato-Bold.ttf",
+                              "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"}},
+            {"Maiandra GD", {"/usr/share/fonts/truetype/lato/Lato-Semibold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}},
+            {"Comic Sans MS", {"/usr/share/fonts/truetype/lato/Lato-Medium.ttf",
+                               "/usr/share/fonts/truetype/freefont/FreeSans.ttf"}},
+        };
+        std::map<std::string, std::string> out;
+        for (const auto& [id, files] : choices) {
+            out[id] = files.back();
+            for (const auto& f : files) {
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(f, ec)) {
+                    out[id] = f;
+                    break;
+                }
+            }
+        }
+        return out;
+    }();
     auto it = table.find(fontId);
     if (it != table.end()) return it->second;
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

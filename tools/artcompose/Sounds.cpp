@@ -1,8 +1,302 @@
-// The sounds domain of the composer (tables: data/art/sounds.json).
+// The sounds domain of the composer (tables: data/art/sounds.json): every
+// file of the game's sound tables replaced by the package's sound for what
+// it is, where the table names one that is installed.
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <vorbis/vorbisfile.h>
+
 #include "Compose.h"
+#include "SoundsCompose.h"
 
 namespace art {
 
-int composeSounds(Context&) { return 0; }
+namespace {
+
+using Value = DataReader::Value;
+
+// Far beyond any effect of the package (a few seconds each); a file that
+// decodes to more is refused rather than filling the disk.
+constexpr size_t kMaxSamples = size_t{64} << 20;
+
+// One table value: a path or a list of paths tried in order.
+std::vector<std::string> candidates(const Value& v) {
+    std::vector<std::string> out;
+    auto one = [&](const Value& item) {
+        if (!item.isText()) {
+            item.fail("expected a path of the package, got " + DataReader::describe(*item.raw()));
+            return;
+        }
+        const std::string rel = item.asText();
+        if (!Context::safeRelative(rel)) {
+            item.fail("\"" + rel + "\" is not a plain relative path");
+            return;
+        }
+        out.push_back(rel);
+    };
+    if (v.isList()) {
+        if (v.size() == 0) v.fail("expected at least one path");
+        for (size_t i = 0; i < v.size(); ++i) one(v.at(i));
+    } else {
+        one(v);
+    }
+    return out;
+}
+
+// The game's file for an id, checked as the game's loader would.
+bool gameFile(const Value& v, std::string& out) {
+    if (!v.isText()) {
+        v.fail("expected a file name, got " + DataReader::describe(*v.raw()));
+        return false;
+    }
+    out = v.asText();
+    if (!Context::safeRelative(out)) {
+        v.fail("\"" + out + "\" is not a plain relative path");
+        return false;
+    }
+    return true;
+}
+
+bool writeAtomically(const fs::path& path, const std::string& bytes, std::string& err) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    fs::path tmp = path;
+    tmp += ".composing";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(tmp, ec);
+            err = "can't write " + tmp.string();
+            return false;
+        }
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        err = "can't replace " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool readBytes(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+SoundPlan planSounds(DataReader& table, DataReader& game) {
+    SoundPlan plan;
+    Value troot = table.root();
+    Value groot = game.root();
+    std::set<std::string> planned;
+
+    for (const char* key : {"soundArray", "loopSoundsArray", "musicNames"}) {
+        const bool stream = std::string(key) == "musicNames";
+        const Value gmap = groot.object(key);
+        const Value tmap = troot.opt(key);
+        if (tmap.present() && !tmap.isObject()) tmap.fail("expected an object of sound ids");
+        for (const std::string& id : tmap.isObject() ? tmap.keys() : std::vector<std::string>{}) {
+            if (!gmap.has(id)) {
+                tmap.get(id).fail("data/sounds.json has no such id in " + std::string(key));
+                continue;
+            }
+            SoundJob job;
+            job.what = std::string(key) + "." + id;
+            job.stream = stream;
+            job.sources = candidates(tmap.get(id));
+            if (job.sources.empty() || !gameFile(gmap.get(id), job.target)) continue;
+            if (!planned.insert(job.target).second) continue;  // two ids naming one file: the first decides
+            plan.jobs.push_back(std::move(job));
+        }
+        for (const std::string& id : gmap.keys()) {
+            std::string file;
+            if (!tmap.isObject() || !tmap.has(id))
+                if (gameFile(gmap.get(id), file)) plan.unmapped.push_back(std::string(key) + "." + id);
+        }
+    }
+
+    const Value gvoices = groot.object("unitSounts");
+    const Value tvoices = troot.opt("unitSounts");
+    if (tvoices.present() && !tvoices.isObject()) tvoices.fail("expected an object of unit types");
+    for (const std::string& type : tvoices.isObject() ? tvoices.keys() : std::vector<std::string>{}) {
+        const Value tlist = tvoices.get(type).asList(1);
+        if (!gvoices.has(type)) {
+            tvoices.get(type).fail("data/sounds.json gives unit type " + type + " no voices");
+            continue;
+        }
+        const Value glist = gvoices.get(type).asList(1);
+        if (tlist.size() > glist.size()) {
+            tvoices.get(type).fail("lists " + std::to_string(tlist.size()) + " voices where data/sounds.json has " +
+                                   std::to_string(glist.size()));
+            continue;
+        }
+        for (size_t k = 0; k < glist.size(); ++k) {
+            const std::string what = "unitSounts." + type + "[" + std::to_string(k) + "]";
+            if (k >= tlist.size()) {
+                plan.unmapped.push_back(what);
+                continue;
+            }
+            SoundJob job;
+            job.what = what;
+            job.sources = candidates(tlist.at(k));
+            if (job.sources.empty() || !gameFile(glist.at(k), job.target)) continue;
+            if (!planned.insert(job.target).second) continue;
+            plan.jobs.push_back(std::move(job));
+        }
+    }
+    for (const std::string& type : gvoices.keys())
+        if (!tvoices.isObject() || !tvoices.has(type)) plan.unmapped.push_back("unitSounts." + type);
+    return plan;
+}
+
+bool decodeOgg(const fs::path& path, std::vector<int16_t>& pcm, int& channels, int& rate, std::string& err) {
+    pcm.clear();
+    OggVorbis_File vf;
+    if (ov_fopen(path.string().c_str(), &vf) != 0) {
+        err = "not an Ogg Vorbis file";
+        return false;
+    }
+    const vorbis_info* vi = ov_info(&vf, -1);
+    channels = vi ? vi->channels : 0;
+    rate = vi ? static_cast<int>(vi->rate) : 0;
+    bool ok = channels >= 1 && channels <= 8 && rate >= 4000 && rate <= 192000;
+    if (!ok) err = "unusual stream layout";
+    char buf[16384];
+    int link = 0;
+    while (ok) {
+        const long got = ov_read(&vf, buf, sizeof buf, 0 /* little endian */, 2, 1, &link);
+        if (got == 0) break;
+        if (got < 0) {
+            if (got == OV_HOLE) continue;  // a lost page: carry on with the next
+            err = "damaged stream";
+            ok = false;
+            break;
+        }
+        const vorbis_info* now = ov_info(&vf, link);
+        if (!now || now->channels != channels || now->rate != rate) {
+            err = "chained streams of different layouts";
+            ok = false;
+            break;
+        }
+        const size_t n = static_cast<size_t>(got) / 2;
+        if (pcm.size() + n > kMaxSamples) {
+            err = "longer than any effect should be";
+            ok = false;
+            break;
+        }
+        const size_t at = pcm.size();
+        pcm.resize(at + n);
+        for (size_t i = 0; i < n; ++i)
+            pcm[at + i] = static_cast<int16_t>(static_cast<uint8_t>(buf[2 * i]) |
+                                               (static_cast<uint16_t>(static_cast<uint8_t>(buf[2 * i + 1])) << 8));
+    }
+    ov_clear(&vf);
+    if (ok && pcm.empty()) {
+        err = "no samples";
+        ok = false;
+    }
+    return ok;
+}
+
+std::string wavBytes(const std::vector<int16_t>& pcm, int channels, int rate) {
+    std::string out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>(v >> 8));
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
+    out.reserve(44 + dataBytes);
+    out += "RIFF";
+    u32(36 + dataBytes);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * 2));
+    u16(static_cast<uint16_t>(channels * 2));
+    u16(16);
+    out += "data";
+    u32(dataBytes);
+    for (int16_t s : pcm) u16(static_cast<uint16_t>(s));
+    return out;
+}
+
+int composeSounds(Context& ctx) {
+    auto table = ctx.table("sounds.json");
+    if (!table) return 0;
+    const auto gamePath = ctx.data("sounds.json");
+    if (!gamePath) {
+        ctx.fail("data/sounds.json: missing");
+        return 1;
+    }
+    DataReader game = DataReader::fromFile("data/sounds.json", gamePath->string());
+    SoundPlan plan = planSounds(*table, game);
+    if (!table->ok() || !game.ok()) {
+        for (const auto* r : {&*table, &game})
+            if (!r->ok()) ctx.fail(r->error());
+        return 1;
+    }
+    for (const auto& u : plan.unmapped) ctx.kept(u, "no entry in data/art/sounds.json");
+
+    std::vector<std::function<void()>> jobs;
+    for (const SoundJob& job : plan.jobs)
+        jobs.push_back([&ctx, &job] {
+            std::optional<fs::path> src;
+            std::string used;
+            for (const auto& rel : job.sources)
+                if ((src = ctx.source(rel))) {
+                    used = rel;
+                    break;
+                }
+            if (!src) {
+                ctx.kept(job.what, "none of its package files is installed");
+                return;
+            }
+            const auto dst = ctx.asset("sounds/" + job.target);
+            if (!dst) {
+                ctx.fail(job.what + ": \"" + job.target + "\" can't be placed under sounds/");
+                return;
+            }
+            std::string bytes, err;
+            if (!job.stream && endsWith(used, ".ogg")) {
+                std::vector<int16_t> pcm;
+                int channels = 0, rate = 0;
+                if (!decodeOgg(*src, pcm, channels, rate, err)) {
+                    ctx.fail(job.what + ": " + used + ": " + err);
+                    return;
+                }
+                bytes = wavBytes(pcm, channels, rate);
+            } else if (!readBytes(*src, bytes)) {
+                ctx.fail(job.what + ": can't read " + used);
+                return;
+            }
+            if (!writeAtomically(*dst, bytes, err)) {
+                ctx.fail(job.what + ": " + err);
+                return;
+            }
+            ctx.composed();
+        });
+    ctx.run(jobs);
+    return 0;
+}
 
 }  // namespace art

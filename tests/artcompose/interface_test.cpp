@@ -1,0 +1,135 @@
+// The interface domain: its table's checks, the stretched plates, and a
+// whole run over one button sheet, with and without its plate installed.
+#include <gtest/gtest.h>
+
+#include "Compose.h"
+#include "InterfaceDraw.h"
+#include "InterfaceTable.h"
+#include "TempFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using artcompose_test::slurp;
+using artcompose_test::spit;
+using artcompose_test::TempDir;
+using art::Image;
+using art::RGBA;
+
+bool same(RGBA a, RGBA b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The repository, three folders above the composer's test fixture.
+const fs::path kRepo = fs::path(TV_ARTCOMPOSE_FIXTURE).parent_path().parent_path().parent_path();
+
+// The repository's catalogue, which the table's sheet names are checked against.
+const SheetCatalogue::Catalogue& catalogue() {
+    static SheetCatalogue::Catalogue cat = [] {
+        SheetCatalogue::Catalogue c;
+        std::string err;
+        EXPECT_TRUE(SheetCatalogue::loadDir((kRepo / "data/sheets").string(), c, err)) << err;
+        return c;
+    }();
+    return cat;
+}
+
+// A plate picture: a red rim one pixel wide around a blue middle.
+Image plateSource(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.at(x, y) = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? RGBA{200, 0, 0, 255} : RGBA{0, 0, 200, 255};
+    return img;
+}
+
+}  // namespace
+
+TEST(ArtInterface, TheTableRefusesWhatWouldSilentlyDrawNothing) {
+    struct Case {
+        const char* sheets;
+        const char* field;
+    } cases[] = {
+        {R"("NoSuchSheet": {"label": "x"})", "sheets.NoSuchSheet"},
+        {R"("buttons/btnSkip": {"plate": "nope"})", "sheets.buttons/btnSkip.plate"},
+        {R"("buttons/btnSkip": {"labl": "Skip"})", "sheets.buttons/btnSkip.labl"},
+        {R"("buttons/btnSkip": {"icon": "../x.png"})", "sheets.buttons/btnSkip.icon"},
+        {R"("buttons/btnSkip": {"style": "sparkles"})", "sheets.buttons/btnSkip.style"},
+        {R"("buttons/btnSkip": {})", "sheets.buttons/btnSkip"},
+        {R"("buttons/btnSkip": {"icon": [{"picture": "a.png", "crop": [1, 2]}]})", "sheets.buttons/btnSkip.icon[0].crop"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"plates": {"p": {"normal": "a.png"}}, "sheets": {)") + c.sheets + "}}";
+        DataReader r = DataReader::fromText("data/art/interface.json", text);
+        art::ui::Table t;
+        EXPECT_FALSE(art::ui::readTable(r, catalogue(), t)) << c.sheets;
+        EXPECT_NE(r.error().find(std::string("data/art/interface.json: ") + c.field + ":"), std::string::npos)
+            << c.sheets << " -> " << r.error();
+    }
+    DataReader good = DataReader::fromText("data/art/interface.json", R"({"plates": {"p": {"normal": "a.png"}},
+        "sheets": {"buttons/btnSkip": {"plate": "p", "label": "Skip"}},
+        "images": {"images/menu/winMenu/pauseBack.png": {"dialog": "d/x", "title": "Paused"}}})");
+    art::ui::Table t;
+    EXPECT_TRUE(art::ui::readTable(good, catalogue(), t)) << good.error();
+    EXPECT_EQ(t.sheets.at("buttons/btnSkip").labels, std::vector<std::string>{"Skip"});
+    EXPECT_EQ(t.images.at("images/menu/winMenu/pauseBack.png").title, "Paused");
+}
+
+TEST(ArtInterface, AStretchedPlateKeepsItsRimOnEverySide) {
+    const Image src = plateSource(20, 10);
+    for (auto [w, h] : {std::pair{300, 100}, std::pair{40, 40}, std::pair{21, 11}}) {
+        const Image out = art::ui::nineSlice(src, w, h, 3, 2.0);
+        ASSERT_EQ(out.w, w);
+        ASSERT_EQ(out.h, h);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1},
+                            std::pair{w / 2, 0}, std::pair{0, h / 2}})
+            EXPECT_GT(out.at(x, y).r, 150) << w << "x" << h << " at " << x << "," << y;
+        EXPECT_GT(out.at(w / 2, h / 2).b, 150) << "the middle stays the middle";
+    }
+}
+
+// The whole domain on one button sheet of two untrimmed 120 x 40 frames:
+// normal and pressed of the default skin table.
+TEST(ArtInterface, AButtonIsPaintedInItsLooksAndKeptWhenItsPlateIsMissing) {
+    TempDir dir;
+    const fs::path src = dir.path / "pkg", tables = dir.path / "tables", out = dir.path / "out";
+    const fs::path base = out / "images/Effects/buttons/btnSkip";
+    const std::string descriptor = R"({"sheet": {"frames": [
+        {"x": 2, "y": 2, "width": 120, "height": 40}, {"x": 2, "y": 46, "width": 120, "height": 40}],
+      "sheetContentWidth": 128, "sheetContentHeight": 128},
+      "frameIndex": {"btnSkip0001": 1, "btnSkip0002": 2}})";
+    spit(base.string() + ".json", descriptor);
+    Image placeholder(128, 128);
+    for (auto& p : placeholder.px) p = RGBA{0, 255, 0, 255};
+    std::string err;
+    ASSERT_TRUE(art::savePicture(placeholder, base.string() + ".png", err)) << err;
+    spit(tables / "interface.json", R"({"plates": {"p": {"normal": "plate.png", "pressed": "plate-pressed.png"}},
+        "sheets": {"buttons/btnSkip": {"plate": "p", "label": "Skip"}}})");
+    const std::string before = slurp(base.string() + ".png");
+
+    {
+        art::Context ctx({src, tables, kRepo / "data", out, 1, true});
+        EXPECT_EQ(art::composeInterface(ctx), 0);
+        EXPECT_EQ(ctx.keptCount(), 1) << "no plate installed: the placeholder stays";
+        EXPECT_EQ(slurp(base.string() + ".png"), before);
+    }
+
+    fs::create_directories(src);
+    ASSERT_TRUE(art::savePicture(plateSource(40, 20), src / "plate.png", err)) << err;
+    Image pressed = plateSource(40, 20);
+    for (auto& p : pressed.px) p.g = 120;
+    ASSERT_TRUE(art::savePicture(pressed, src / "plate-pressed.png", err)) << err;
+    art::Context ctx({src, tables, kRepo / "data", out, 1, true});
+    EXPECT_EQ(art::composeInterface(ctx), 0);
+    EXPECT_EQ(ctx.failures(), 0);
+    EXPECT_EQ(ctx.composedCount(), 1);
+    EXPECT_EQ(slurp(base.string() + ".json"), descriptor) << "the descriptor is never touched";
+    Image atlas;
+    ASSERT_TRUE(art::loadPicture(base.string() + ".png", atlas, err)) << err;
+    ASSERT_EQ(atlas.w, 128);
+    EXPECT_TRUE(atlas.at(2, 2).r > 150 && atlas.at(2, 2).b < 100) << "frame 1 begins with the plate's rim";
+    EXPECT_EQ(atlas.at(2 + 60, 46 + 2).g, 120) << "frame 2, pressed, is the pressed plate";
+    EXPECT_TRUE(same(atlas.at(0, 0), RGBA{0, 0, 0, 0})) << "outside the frames the atlas is clear";
+    bool lettered = false;  // the label drawn over the plate's blue middle
+    for (int x = 12; x < 110 && !lettered; ++x)
+        for (int y = 12; y < 32 && !lettered; ++y) lettered = atlas.at(x, y).r > 150 && atlas.at(x, y).g > 150;
+    EXPECT_TRUE(lettered);
+}
