@@ -105,6 +105,17 @@ std::vector<std::string> splitLines(TTF_Font* f, const std::string& text, int wr
     return out;
 }
 
+// The display face draws its zero slashed, which reads as a letter in
+// money and lives counters; its round capital O reads as the zero players
+// expect.
+std::string faceText(const std::string& fontId, const std::string& text) {
+    if (fontFile(fontId).find("Oldania") == std::string::npos) return text;
+    std::string out = text;
+    for (char& ch : out)
+        if (ch == '0') ch = 'O';
+    return out;
+}
+
 }  // namespace
 
 bool ensureTtf() {
@@ -141,11 +152,12 @@ TTF_Font* font(const std::string& fontId, int size) {
     return f;
 }
 
-void measureText(const std::string& text, const std::string& fontId, int size, int wrapWidth,
+void measureText(const std::string& original, const std::string& fontId, int size, int wrapWidth,
                  int& w, int& h) {
     std::lock_guard<std::recursive_mutex> lk(fontMutex());
     w = h = 0;
-    if (text.empty()) return;
+    if (original.empty()) return;
+    const std::string text = faceText(fontId, original);
     TTF_Font* f = font(fontId, size);
     if (!f) {
         // No font: a fair guess keeps layouts sane.
@@ -164,15 +176,16 @@ void measureText(const std::string& text, const std::string& fontId, int size, i
     if (wrapWidth > 0 && w < wrapWidth) w = wrapWidth;
 }
 
-SDL_Surface* renderTextSurface(const std::string& text, const std::string& fontId, int size,
+SDL_Surface* renderTextSurface(const std::string& original, const std::string& fontId, int size,
                                int wrapWidth, TextAlign align) {
     std::lock_guard<std::recursive_mutex> lk(fontMutex());
-    if (text.empty()) return nullptr;
+    if (original.empty()) return nullptr;
     TTF_Font* f = font(fontId, size);
     if (!f) return nullptr;
+    const std::string text = faceText(fontId, original);
     auto lines = splitLines(f, text, wrapWidth);
     int w = 0, h = 0;
-    measureText(text, fontId, size, wrapWidth, w, h);
+    measureText(original, fontId, size, wrapWidth, w, h);
     if (w <= 0 || h <= 0) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
