@@ -187,6 +187,11 @@ def sample(road, step=4):
     return out
 
 
+# Where the battle's own controls lie over the map (design grid): the hero
+# portraits under the top bar's left end, and the call, speed and pause buttons.
+HUD = [(0, 0, 170, 135), (570, 0, 800, 80)]
+
+
 def place_towers(n, roads, count, rng):
     samples = [p for r in roads for p in sample(r, 4) if 0 <= p[0] <= 800 and 0 <= p[1] <= 600]
     forbidden = SCRIPTED.get(n, [])
@@ -200,6 +205,8 @@ def place_towers(n, roads, count, rng):
             for side in (-1, 1):
                 cx, cy = s[i][0] + side * 58 * nx, s[i][1] + side * 58 * ny
                 if not (45 <= cx <= 755 and 60 <= cy <= 560):
+                    continue
+                if any(x0 <= cx <= x1 and y0 <= cy <= y1 for x0, y0, x1, y1 in HUD):
                     continue
                 if min(math.hypot(cx - px, cy - py) for px, py in samples) < 42:
                     continue
