@@ -79,12 +79,14 @@ def threat(t):
 # A road's first point carries its incoming-wave icon (100 screen units
 # square, centred there), so entries start that far inside the screen;
 # exits run to the edge, where the heroes wait 20 points before the end.
+# An entry at the top starts below the top bar and the level's title.
 ICON_MARGIN = 42
+TOP_ENTRY = 100
 
 
 def entry_point(side, pos):
     m = ICON_MARGIN
-    return {'L': (m, pos), 'R': (800 - m, pos), 'T': (pos, m), 'B': (pos, 600 - m)}[side]
+    return {'L': (m, pos), 'R': (800 - m, pos), 'T': (pos, TOP_ENTRY), 'B': (pos, 600 - m)}[side]
 
 
 def exit_point(side, pos):
@@ -115,7 +117,7 @@ def layout(n, rng):
         s = sides[i]
         ents.append((s, ey[i] if s == 'L' and i == 0 else (ey[1] if s == 'L' else 410 + rng.randint(-100, 100))))
     if nent == 3:
-        ents[0] = ('L', 125 + rng.randint(-15, 15))
+        ents[0] = ('L', 185 + rng.randint(-15, 15))  # the icon clears the hero portraits
         ents[2] = ('L', 470 + rng.randint(-20, 20))
     exs = [('R', 170 + rng.randint(-40, 40)), ('R', 430 + rng.randint(-40, 40))]
     pairs = [(e, x) for e in range(nent) for x in range(2)][:r]
@@ -126,8 +128,8 @@ def layout(n, rng):
 # one at the bottom) and two exits (the top-right gate and the right side),
 # joined through an upper and a lower trunk and a crossroads in the middle.
 L23 = {
-    'A0': (ICON_MARGIN, 140), 'A1': (130, 145), 'J1': (290, 170),
-    'D0': (420, ICON_MARGIN), 'D1': (420, 105), 'D2': (395, 210),
+    'A0': (ICON_MARGIN, 175), 'A1': (130, 172), 'J1': (290, 175),
+    'D0': (425, TOP_ENTRY), 'D1': (420, 150), 'D2': (395, 215),
     'B0': (ICON_MARGIN, 460), 'B1': (130, 455), 'J2': (280, 445),
     'C0': (330, 600 - ICON_MARGIN), 'C1': (335, 490), 'S': (430, 470),
     'M': (440, 310), 'U1': (480, 160), 'U2': (600, 120), 'G': (705, 72), 'X': (800, 61),
@@ -153,7 +155,7 @@ def make_roads(n, rng):
     ents, exs, pairs = layout(n, rng)
     attract = ATTRACT.get(n, [])
     # A fork point per entry and a merge point per exit, shared exactly.
-    forks = [inner(s, p, 90) for s, p in ents]
+    forks = [inner(s, p, TOP_ENTRY + 50 if s == 'T' else 90) for s, p in ents]
     merges = [inner(s, p, 110) for s, p in exs]
     roads = []
     for k, (e, x) in enumerate(pairs):
