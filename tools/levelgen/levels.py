@@ -191,7 +191,7 @@ def sample(road, step=4):
 
 # Where the battle's own controls lie over the map (design grid): the hero
 # portraits under the top bar's left end, and the call, speed and pause buttons.
-HUD = [(0, 0, 170, 135), (570, 0, 800, 80)]
+HUD = [(0, 0, 175, 155), (570, 0, 800, 80)]
 
 
 def place_towers(n, roads, count, rng):
