@@ -135,8 +135,10 @@ L23 = {
     'M': (440, 310), 'U1': (480, 160), 'U2': (600, 120), 'G': (705, 72), 'X': (800, 61),
     'L1': (565, 420), 'L2': (690, 465), 'Y': (800, 470),
 }
+# Road 1 and the last road end at the right side, not in the gate under the
+# pause button: the level script places the heroes near their ends.
 ROADS23 = [
-    'A0 A1 J1 U1 U2 G X', 'A0 A1 J1 M L1 L2 Y',
+    'A0 A1 J1 M L1 L2 Y', 'A0 A1 J1 U1 U2 G X',
     'D0 D1 U1 U2 G X', 'D0 D1 D2 M L1 L2 Y',
     'B0 B1 J2 M U1 U2 G X', 'B0 B1 J2 S L1 L2 Y',
     'C0 C1 J2 M U1 U2 G X', 'C0 C1 S L1 L2 Y',
