@@ -27,7 +27,7 @@ LevelFile goodLevel(int n, int roads) {
     f.pointSpacing = 1;
     for (int k = 0; k < roads; ++k) {
         const double y = 100 + 400.0 * k / std::max(1, roads - 1);
-        f.roads.push_back(LevelData::resample({{-30, y}, {400, y}, {830, y}}, 1));
+        f.roads.push_back(LevelData::resample({{45, y}, {400, y}, {830, y}}, 1));
     }
     f.MPoints = {{200, 60}, {400, 60}, {600, 60}, {200, 560}, {400, 560}, {600, 560}};
     Wave w(static_cast<size_t>(roads), WaveLine{{30, 20}});
@@ -89,6 +89,10 @@ TEST_F(ShippedLevels, EachLevelFaultIsNamed) {
         {"posts too close", 7, 4, [](LevelFile& f) { f.MPoints.push_back({230, 80}); }, "MPoints[0]: too close to MPoints[6]"},
         {"post on a road", 7, 4, [](LevelFile& f) { f.MPoints.push_back({700, 100}); }, "MPoints[6]: stands on a road"},
         {"scripted post far", 5, 2, [](LevelFile& f) { f.roads[1] = f.roads[0]; }, "scripted post at (395, 324) is farther"},
+        {"wave icon cut by the edge", 7, 4, [](LevelFile& f) { f.roads[3] = LevelData::resample({{-30, 300}, {830, 300}}, 1); },
+         "roads[3].points[0]: (-30, 300) puts the road's wave icon partly off"},
+        {"scripted post on a road", 5, 2, [](LevelFile& f) { f.roads[1] = LevelData::resample({{45, 310}, {800, 310}}, 1); },
+         "scripted post at (538, 308) stands on a road"},
         {"scripted post on a tower point", 6, 4, [](LevelFile& f) { f.MPoints.push_back({300, 330}); },
          "MPoints[6]: too close to the scripted post"},
         {"no road to the gate", 23, 8, [](LevelFile& f) { f.roads[0] = f.roads[1]; }, "no road passes the top-right gate"},

@@ -4,6 +4,10 @@
 // a win.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -399,3 +403,40 @@ TEST_F(Campaign, SurvivalKeepsTheBestWaveAndScoreAndShowsItsButtonsAfterTheCount
 }
 
 }  // namespace
+
+// ---- the first level, tapped through the real program ---------------------------
+
+TEST(CampaignRoad, NewGameWinsLevelOneByTapsAndOpensLevelTwo) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("tv_camp_road_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    const char* env = std::getenv("TV_ROAD_SHOTS");
+    const fs::path shots = env && *env ? fs::path(env) : base / "shots";
+    fs::create_directories(shots);
+    const fs::path save = base / "save", log = base / "run.log";
+    const std::string cmd = "cd '" + shots.string() + "' && '" + TV_THORNVALE_EXE +
+                            "' --headless --frames 4700 --seed 1 --input '" + TV_SOURCE_DIR +
+                            "/tests/road/campaign_run.txt' --save-dir '" + save.string() + "' >'" + log.string() +
+                            "' 2>&1";
+    const int st = std::system(cmd.c_str());
+    std::ifstream in(log);
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+    EXPECT_NE(out.find("WinMenu: level 1 won"), std::string::npos) << out;
+    EXPECT_NE(out.find("LEVELS_MENU shown, levels complete 1"), std::string::npos) << "back on the map after the win\n" << out;
+    for (const char* png : {"camp_map.png", "camp_card.png", "camp_battle.png", "camp_win_buttons.png", "camp_map_after.png"})
+        EXPECT_TRUE(fs::exists(shots / png)) << png;
+
+    nlohmann::json f;
+    std::ifstream(save / "thornvale.dat") >> f;
+    ASSERT_TRUE(f.is_array() && f.size() == 4 && f[0].is_object()) << f.dump();
+    const nlohmann::json& slot = f[0];
+    const int result = slot["LevelsArray"][0].get<int>();
+    EXPECT_GE(result, 1) << "level 1 won";
+    EXPECT_LE(result, 3);
+    EXPECT_EQ(slot["LevelsArray"][1], GameData::LEVEL_OPEN) << "level 2 open";
+    EXPECT_EQ(slot["LevelsArray"][2], GameData::LEVEL_LOCKED);
+    EXPECT_EQ(slot["skillPoints"], result) << "the crystals of the win";
+    EXPECT_EQ(slot["gameMode"], 1);
+    fs::remove_all(base);
+}

@@ -23,6 +23,10 @@ constexpr double kPostGap = 2 * 45 / 1.28;
 constexpr double kPostToRoad = 30;
 // A scripted unit or post fights what walks by only within this reach.
 constexpr double kNearRoad = 150;
+// The incoming-wave icon, 100 screen units square, is centred on a road's
+// first point: that point keeps half of it (in the design grid) from every
+// edge of the 800 by 600 map.
+constexpr double kIconHalf = 50 / 1.28;
 // Fixed places of the level scripts that must stand near a road and off the
 // tower points (design grid).
 struct Fixed {
@@ -31,6 +35,7 @@ struct Fixed {
     const char* what;
 };
 const Fixed kFixed[] = {
+    {4, 174, 292, "statue"},
     {5, 538, 308, "scripted post"}, {5, 395, 324, "scripted post"}, {5, 467, 257, "scripted post"},
     {6, 294, 340, "scripted post"}, {6, 320, 168, "scripted unit 57"},
     {13, 386, 96, "scripted unit 14"}, {13, 358, 124, "scripted unit 10"}, {13, 436, 101, "scripted unit 10"},
@@ -92,6 +97,9 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
         // n-2, each with the exit ones after the entry ones.
         const int least = (n == 1 && k == 0) ? 81 : 46;
         if (pts < least) problem(rp, std::to_string(pts) + " points, at least " + std::to_string(least) + " needed");
+        if (pts > 0 && (r[0].x < kIconHalf || r[0].x > 800 - kIconHalf || r[0].y < kIconHalf || r[0].y > 600 - kIconHalf))
+            problem(rp + ".points[0]", "(" + num(r[0].x) + ", " + num(r[0].y) +
+                                           ") puts the road's wave icon partly off the screen");
         for (int i = 1; i + 1 < pts; ++i) {
             const double d = std::sqrt(Utils::dist2(r[i - 1].x, r[i - 1].y, r[i].x, r[i].y));
             if (std::abs(d - f.pointSpacing) > 1e-6 * std::max(1.0, f.pointSpacing)) {
@@ -145,7 +153,11 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
     for (const Fixed& fx : kFixed) {
         if (fx.level != n) continue;
         const std::string at = std::string(fx.what) + " at (" + num(fx.x) + ", " + num(fx.y) + ")";
-        if (nearestRoad(f, fx.x, fx.y) > kNearRoad) problem("roads", at + " is farther than " + num(kNearRoad) + " from every road");
+        const double road = nearestRoad(f, fx.x, fx.y);
+        if (road > kNearRoad) problem("roads", at + " is farther than " + num(kNearRoad) + " from every road");
+        // Posts and the statue stand beside the road, like the tower points.
+        if (std::string(fx.what).rfind("scripted unit", 0) != 0 && road < kPostToRoad)
+            problem("roads", at + " stands on a road");
         for (size_t i = 0; i < f.MPoints.size(); ++i)
             if (Utils::dist2(fx.x, fx.y, f.MPoints[i].x, f.MPoints[i].y) < kPostGap * kPostGap)
                 problem("MPoints[" + std::to_string(i) + "]", "too close to the " + at);

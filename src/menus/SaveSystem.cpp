@@ -13,7 +13,7 @@ namespace SaveSystem {
 
 namespace {
 
-struct PanelState {
+struct Panel {
     plat::GroupPtr group, inner;
     std::shared_ptr<plat::Rect> dimmer;
     std::shared_ptr<plat::Image> background;
@@ -21,22 +21,23 @@ struct PanelState {
     std::array<SaveIconPtr, LoadSave::kGameSlots> icons;
     plat::TransitionHandle fade;
     Screen::Once<> onDone;
+
+    void show(const plat::GroupPtr& parent, std::function<void()> done);
+    void remove();
 };
 
-PanelState& st() {
-    static PanelState s;
-    return s;
-}
+using Slot = Screen::Slot<Panel>;
 
 void fadeTo(double alpha, std::function<void()> done) {
-    PanelState& s = st();
-    plat::cancelTransition(s.fade);
+    auto s = Slot::current();
+    if (!s) return;
+    plat::cancelTransition(s->fade);
     plat::Tween t;
     t.time = kFadeMs;
     t.easing = plat::Easing::InExpo;
     t.alpha = alpha;
     t.onComplete = std::move(done);
-    s.fade = plat::transitionTo(s.group, std::move(t));
+    s->fade = plat::transitionTo(s->group, std::move(t));
 }
 
 void fillIcon(const SaveIconPtr& icon, int slot) {
@@ -53,55 +54,70 @@ void fillIcon(const SaveIconPtr& icon, int slot) {
     icon->initCurrentSlot(slot, heroLevel, GameData::getLevelsComplette(levels), (*rec)["gameMode"].get<int>(), hero);
 }
 
+// The done callback runs once; the start screen it calls takes the panel down.
 void finish() {
-    st().onDone();
+    if (auto s = Slot::current()) s->onDone();
+}
+
+void Panel::show(const plat::GroupPtr& parent, std::function<void()> done) {
+    onDone = Screen::Once<>(std::move(done));
+    group = plat::newGroup(parent.get());
+    group->name = "SaveSystem";
+
+    // Under the panel: nothing of the start screen beneath can be touched.
+    dimmer = plat::newRect(group.get(), GW() / 2, GH() / 2, GWS(), 768);
+    dimmer->name = "saveDimmer";
+    dimmer->fill = {50 / 255.0, 50 / 255.0, 50 / 255.0, 1};
+    dimmer->alpha = 140 / 255.0;
+    dimmer->addTouchListener([](const plat::TouchEvent&) { return true; });
+
+    inner = plat::newGroup(group.get());
+    inner->x = GW() / 2;
+    inner->y = GH() / 2;
+    background = plat::newImage(inner.get(), kBackPath, 0, 0);
+    background->name = "saveBack";
+
+    LoadSave::loadData();
+
+    back = Button::create(
+        kBackButton,
+        [](const ButtonPtr& b) {
+            b->disable();
+            fadeTo(0.1, [] { SaveSystem::remove(); });
+            SoundManager::playSound("sndButtonClick");
+        },
+        inner, {}, 0, 268.8);
+
+    for (int slot = 1; slot <= LoadSave::kGameSlots; ++slot) {
+        auto icon = SaveIcon::create(inner, -51.2, -313.6 + 150 * slot, onAction, slot);
+        icons[static_cast<size_t>(slot - 1)] = icon;
+        fillIcon(icon, slot);
+    }
+}
+
+void Panel::remove() {
+    plat::cancelTransition(fade);
+    for (auto& icon : icons) {
+        if (icon) icon->removeSelf();
+    }
+    if (dimmer) dimmer->removeSelf();
+    if (back) back->removeSelf();
+    if (background) background->removeSelf();
+    if (inner) inner->removeSelf();
+    if (group) group->removeSelf();
+    onDone.drop();
 }
 
 }  // namespace
 
 void show(const plat::GroupPtr& parent, std::function<void()> onDone) {
-    remove();
-    PanelState& s = st();
-    s.onDone = Screen::Once<>(std::move(onDone));
-    s.group = plat::newGroup(parent.get());
-    s.group->name = "SaveSystem";
-
-    // Under the panel: nothing of the start screen beneath can be touched.
-    s.dimmer = plat::newRect(s.group.get(), GW() / 2, GH() / 2, GWS(), 768);
-    s.dimmer->name = "saveDimmer";
-    s.dimmer->fill = {50 / 255.0, 50 / 255.0, 50 / 255.0, 1};
-    s.dimmer->alpha = 140 / 255.0;
-    s.dimmer->addTouchListener([](const plat::TouchEvent&) { return true; });
-
-    s.inner = plat::newGroup(s.group.get());
-    s.inner->x = GW() / 2;
-    s.inner->y = GH() / 2;
-    s.background = plat::newImage(s.inner.get(), kBackPath, 0, 0);
-    s.background->name = "saveBack";
-
-    LoadSave::loadData();
-
-    s.back = Button::create(
-        kBackButton,
-        [](const ButtonPtr& b) {
-            b->disable();
-            fadeTo(0.1, [] { remove(); });
-            SoundManager::playSound("sndButtonClick");
-        },
-        s.inner, {}, 0, 268.8);
-
-    for (int slot = 1; slot <= LoadSave::kGameSlots; ++slot) {
-        auto icon = SaveIcon::create(s.inner, -51.2, -313.6 + 150 * slot, onAction, slot);
-        s.icons[slot - 1] = icon;
-        fillIcon(icon, slot);
-    }
-
-    s.group->alpha = 0.1;
+    Slot::make()->show(parent, std::move(onDone));
+    Slot::current()->group->alpha = 0.1;
     fadeTo(1, nullptr);
 }
 
 void onAction(const std::string& action, int slot) {
-    if (slot < 1 || slot > LoadSave::kGameSlots) return;
+    if (slot < 1 || slot > LoadSave::kGameSlots || !isShown()) return;
     if (action == SaveIcon::NEW_GAME) {
         LoadSave::setCurrentSlot(slot);
         LoadSave::resetData();
@@ -127,28 +143,17 @@ void onAction(const std::string& action, int slot) {
     }
 }
 
-void remove() {
-    PanelState& s = st();
-    plat::cancelTransition(s.fade);
-    for (auto& icon : s.icons) {
-        if (icon) icon->removeSelf();
-    }
-    if (s.dimmer) s.dimmer->removeSelf();
-    if (s.back) s.back->removeSelf();
-    if (s.background) s.background->removeSelf();
-    if (s.inner) s.inner->removeSelf();
-    if (s.group) s.group->removeSelf();
-    s = PanelState{};
-}
+void remove() { Slot::drop(); }
 
-bool isShown() { return static_cast<bool>(st().group); }
+bool isShown() { return Slot::current() != nullptr; }
 
 SaveIconPtr icon(int slot) {
-    if (slot < 1 || slot > LoadSave::kGameSlots) return nullptr;
-    return st().icons[slot - 1];
+    auto s = Slot::current();
+    if (!s || slot < 1 || slot > LoadSave::kGameSlots) return nullptr;
+    return s->icons[static_cast<size_t>(slot - 1)];
 }
 
-ButtonPtr backButton() { return st().back; }
-plat::GroupPtr group() { return st().group; }
+ButtonPtr backButton() { return Slot::current() ? Slot::current()->back : nullptr; }
+plat::GroupPtr group() { return Slot::current() ? Slot::current()->group : nullptr; }
 
 }  // namespace SaveSystem

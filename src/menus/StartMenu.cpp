@@ -17,7 +17,7 @@ namespace GC = GameConstants;
 
 namespace {
 
-struct StartState {
+struct Start {
     plat::GroupPtr group;
     std::shared_ptr<plat::Image> background;
     ButtonPtr start, credits;
@@ -29,22 +29,26 @@ struct StartState {
     plat::TransitionHandle bannerMove;
     int alertId = 0;
     Screen::Back back;
+
+    void show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::ScreenExtra&);
+    void remove();
+    void buildWindowButtons();
+    void buildBanner();
+    std::shared_ptr<plat::Image> windowIcon(const char* path, double x, void (*onEnded)());
 };
 
-StartState& st() {
-    static StartState s;
-    return s;
-}
+using Slot = Screen::Slot<Start>;
 
 void leave(const std::string& command) {
-    st().back(command, GC::START_MENU);
+    if (auto s = Slot::current()) s->back(command, GC::START_MENU);
 }
 
 // ---- window buttons (desktop) -------------------------------------------
 
 void setIconsScale(double scale) {
-    StartState& s = st();
-    for (auto* icon : {&s.fullWin, &s.normWin, &s.closeWin}) {
+    auto s = Slot::current();
+    if (!s) return;
+    for (auto* icon : {&s->fullWin, &s->normWin, &s->closeWin}) {
         if (*icon) {
             (*icon)->xScale = scale;
             (*icon)->yScale = scale;
@@ -52,36 +56,37 @@ void setIconsScale(double scale) {
     }
 }
 
-void disarmStage() {
-    StartState& s = st();
+void disarmStage(Start& s) {
     if (s.stageListener) plat::removeRuntimeTouchListener(s.stageListener);
     s.stageListener = 0;
 }
 
 // A shrunk icon grows back on the next touch anywhere.
 void armStage() {
-    StartState& s = st();
-    if (s.stageListener) return;
-    s.stageListener = plat::addRuntimeTouchListener([](const plat::TouchEvent&) {
+    auto s = Slot::current();
+    if (!s || s->stageListener) return;
+    s->stageListener = plat::addRuntimeTouchListener([](const plat::TouchEvent&) {
         setIconsScale(1);
-        disarmStage();
+        if (auto cur = Slot::current()) disarmStage(*cur);
         return false;
     });
 }
 
 void goFullScreen() {
-    StartState& s = st();
-    if (s.fullWin) s.fullWin->isVisible = false;
-    if (s.normWin) s.normWin->isVisible = true;
+    if (auto s = Slot::current()) {
+        if (s->fullWin) s->fullWin->isVisible = false;
+        if (s->normWin) s->normWin->isVisible = true;
+    }
     plat::sys::setWindowMode(plat::sys::WindowMode::Fullscreen);
     setIconsScale(1);
     GameData::get().isFullScrin = true;
 }
 
 void goWindowed() {
-    StartState& s = st();
-    if (s.fullWin) s.fullWin->isVisible = true;
-    if (s.normWin) s.normWin->isVisible = false;
+    if (auto s = Slot::current()) {
+        if (s->fullWin) s->fullWin->isVisible = true;
+        if (s->normWin) s->normWin->isVisible = false;
+    }
     plat::sys::setWindowMode(plat::sys::WindowMode::Normal);
     GameData::get().isFullScrin = false;
 }
@@ -91,8 +96,8 @@ void closeApp() {
     plat::sys::requestExit();
 }
 
-std::shared_ptr<plat::Image> windowIcon(const char* path, double x, void (*onEnded)()) {
-    auto icon = plat::newImage(st().group.get(), path, x, 50);
+std::shared_ptr<plat::Image> Start::windowIcon(const char* path, double x, void (*onEnded)()) {
+    auto icon = plat::newImage(group.get(), path, x, 50);
     icon->name = path;
     std::weak_ptr<plat::Image> weak = icon;
     icon->addTouchListener([weak, onEnded](const plat::TouchEvent& e) {
@@ -110,13 +115,12 @@ std::shared_ptr<plat::Image> windowIcon(const char* path, double x, void (*onEnd
     return icon;
 }
 
-void buildWindowButtons() {
-    StartState& s = st();
-    s.fullWin = windowIcon(kFullWinPath, GW() - 125, goFullScreen);
-    s.normWin = windowIcon(kNormWinPath, GW() - 125, goWindowed);
-    s.closeWin = windowIcon(kCloseWinPath, GW() - 50, closeApp);
-    s.normWin->isVisible = GameData::get().isFullScrin;
-    s.fullWin->isVisible = !GameData::get().isFullScrin;
+void Start::buildWindowButtons() {
+    fullWin = windowIcon(kFullWinPath, GW() - 125, goFullScreen);
+    normWin = windowIcon(kNormWinPath, GW() - 125, goWindowed);
+    closeWin = windowIcon(kCloseWinPath, GW() - 50, closeApp);
+    normWin->isVisible = GameData::get().isFullScrin;
+    fullWin->isVisible = !GameData::get().isFullScrin;
     // Every showing of the start screen puts the window back into full screen.
     goFullScreen();
 }
@@ -125,32 +129,35 @@ void buildWindowButtons() {
 
 void openStorePage() { plat::sys::openURL(isAndroid() ? kBannerUrlAndroid : kBannerUrlIos); }
 
-void buildBanner() {
-    StartState& s = st();
-    s.banner = plat::newGroup(s.group.get());
-    s.banner->name = "banner";
-    s.banner->x = GW() / 2;
-    s.banner->y = GH() / 2 - 15;
-    s.bannerImage = plat::newImage(s.banner.get(), kBannerPath, 0, 0);
-    s.bannerImage->xScale = s.bannerImage->yScale = 0.8;
-    s.bannerImage->addTouchListener([](const plat::TouchEvent& e) {
+void closeBanner() {
+    auto s = Slot::current();
+    if (!s) return;
+    plat::Tween t;
+    t.time = 500;
+    t.x = GW() + INDENT() - 200;
+    t.xScale = 0.3;
+    t.yScale = 0.3;
+    s->bannerMove = plat::transitionTo(s->banner, std::move(t));
+    if (s->bannerClose) s->bannerClose->removeSelf();
+    s->bannerClose.reset();
+}
+
+void Start::buildBanner() {
+    banner = plat::newGroup(group.get());
+    banner->name = "banner";
+    banner->x = GW() / 2;
+    banner->y = GH() / 2 - 15;
+    bannerImage = plat::newImage(banner.get(), kBannerPath, 0, 0);
+    bannerImage->xScale = bannerImage->yScale = 0.8;
+    bannerImage->addTouchListener([](const plat::TouchEvent& e) {
         if (e.phase == plat::TouchPhase::Ended) openStorePage();
         return true;
     });
-    const double shownW = s.bannerImage->width() * 0.8, shownH = s.bannerImage->height() * 0.8;
-    s.bannerClose = plat::newImage(s.banner.get(), kCloseWinPath, shownW / 2 - 50, 50 - shownH / 2);
-    s.bannerClose->xScale = s.bannerClose->yScale = 2;
-    s.bannerClose->addTouchListener([](const plat::TouchEvent& e) {
-        if (e.phase != plat::TouchPhase::Ended) return true;
-        StartState& bs = st();
-        plat::Tween t;
-        t.time = 500;
-        t.x = GW() + INDENT() - 200;
-        t.xScale = 0.3;
-        t.yScale = 0.3;
-        bs.bannerMove = plat::transitionTo(bs.banner, std::move(t));
-        if (bs.bannerClose) bs.bannerClose->removeSelf();
-        bs.bannerClose.reset();
+    const double shownW = bannerImage->width() * 0.8, shownH = bannerImage->height() * 0.8;
+    bannerClose = plat::newImage(banner.get(), kCloseWinPath, shownW / 2 - 50, 50 - shownH / 2);
+    bannerClose->xScale = bannerClose->yScale = 2;
+    bannerClose->addTouchListener([](const plat::TouchEvent& e) {
+        if (e.phase == plat::TouchPhase::Ended) closeBanner();
         return true;
     });
 }
@@ -158,13 +165,15 @@ void buildBanner() {
 // ---- start ---------------------------------------------------------------
 
 void openPanel() {
-    if (!st().group || SaveSystem::isShown()) return;
-    SaveSystem::show(st().group, panelDone);
+    auto s = Slot::current();
+    if (!s || SaveSystem::isShown()) return;
+    SaveSystem::show(s->group, panelDone);
 }
 
 void onAlert(int button) {
-    st().alertId = 0;
-    if (!st().group) return;
+    auto s = Slot::current();
+    if (!s) return;
+    s->alertId = 0;
     if (button == kAlertPrivacyPolicy) {
         // No consent is recorded: the next tap on start asks again.
         plat::sys::openURL(kPrivacyPolicyUrl);
@@ -174,22 +183,67 @@ void onAlert(int button) {
     }
 }
 
+void Start::show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::ScreenExtra&) {
+    back = std::move(b);
+    group = plat::newGroup(parent.get());
+    group->name = "StartMenu";
+    background = plat::newImage(group.get(), kBackgroundPath, GW() / 2, GH() / 2, GW() * defaultScale(),
+                                GH() * defaultScaleY());
+    background->name = "startBack";
+    start = Button::create("buttons/startMenu/btnStart", [](const ButtonPtr&) { onStart(); }, group, {}, 512,
+                           712.96);
+    credits = Button::create("buttons/startMenu/btnMenuCredits", [](const ButtonPtr&) { onCredits(); }, group, {},
+                             98.56 + dXHeWe(), 738.56);
+    sound = SoundMenu::create(80 - INDENT(), 40, group);
+    if (isWin()) {
+        buildWindowButtons();
+    } else {
+        buildBanner();
+    }
+    LoadSave::loadData();
+}
+
+void Start::remove() {
+    SaveSystem::remove();
+    if (alertId) plat::sys::cancelAlert(alertId);
+    alertId = 0;
+    disarmStage(*this);
+    plat::cancelTransition(bannerMove);
+    for (auto* icon : {&fullWin, &normWin, &closeWin, &bannerImage, &bannerClose}) {
+        if (*icon) (*icon)->removeSelf();
+    }
+    if (banner) banner->removeSelf();
+    if (sound) sound->remove();
+    if (start) start->removeSelf();
+    if (credits) credits->removeSelf();
+    if (background) background->removeSelf();
+    if (group) group->removeSelf();
+    back.drop();
+}
+
+template <class T>
+T shown(T Start::*field) {
+    auto s = Slot::current();
+    return s ? (*s).*field : T{};
+}
+
 }  // namespace
 
 void onStart() {
-    StartState& s = st();
-    if (!s.group || s.alertId || SaveSystem::isShown()) return;
+    auto s = Slot::current();
+    if (!s || s->alertId || SaveSystem::isShown()) return;
     SoundManager::playSound("sndButtonClick");
     if (LoadSave::hasConsent()) {
         openPanel();
         return;
     }
     plat::log("StartMenu: consent alert shown");
-    s.alertId = plat::sys::showAlert(kAlertTitle, kAlertMessage, {"Privacy Policy", "Agree"}, onAlert);
+    s->alertId = plat::sys::showAlert(kAlertTitle, kAlertMessage, {"Privacy Policy", "Agree"}, onAlert);
 }
 
 void onCredits() {
-    if (!st().group) return;
+    auto s = Slot::current();
+    if (!s || !s->back.pending()) return;
     leave(GC::CREDITS_MENU);
     SoundManager::playSound("sndButtonClick");
 }
@@ -200,59 +254,20 @@ void panelDone() {
 }
 
 void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& back) {
-    remove();
-    StartState& s = st();
-    s.back = Screen::Back(back);
-    s.group = plat::newGroup(parent.get());
-    s.group->name = "StartMenu";
-    s.background = plat::newImage(s.group.get(), kBackgroundPath, GW() / 2, GH() / 2, GW() * defaultScale(),
-                                  GH() * defaultScaleY());
-    s.background->name = "startBack";
-    s.start = Button::create("buttons/startMenu/btnStart", [](const ButtonPtr&) { onStart(); }, s.group, {}, 512,
-                             712.96);
-    s.credits = Button::create("buttons/startMenu/btnMenuCredits", [](const ButtonPtr&) { onCredits(); }, s.group,
-                               {}, 98.56 + dXHeWe(), 738.56);
-    s.sound = SoundMenu::create(80 - INDENT(), 40, s.group);
-    if (isWin()) {
-        buildWindowButtons();
-    } else {
-        buildBanner();
-    }
-    LoadSave::loadData();
+    Slot::make()->show(parent, Screen::Back(back), {});
 }
 
-void remove() {
-    StartState& s = st();
-    SaveSystem::remove();
-    if (s.alertId) plat::sys::cancelAlert(s.alertId);
-    disarmStage();
-    plat::cancelTransition(s.bannerMove);
-    for (auto* icon : {&s.fullWin, &s.normWin, &s.closeWin, &s.bannerImage, &s.bannerClose}) {
-        if (*icon) (*icon)->removeSelf();
-    }
-    if (s.banner) s.banner->removeSelf();
-    if (s.sound) s.sound->remove();
-    if (s.start) s.start->removeSelf();
-    if (s.credits) s.credits->removeSelf();
-    if (s.background) s.background->removeSelf();
-    if (s.group) s.group->removeSelf();
-    s = StartState{};
-}
+void remove() { Slot::drop(); }
 
-MenuManager::ScreenModule module() {
-    return {[](const plat::GroupPtr& parent, const MenuManager::BackFn& back, const MenuManager::ScreenExtra&) {
-                showMenu(parent, back);
-            },
-            [] { remove(); }};
-}
+MenuManager::ScreenModule module() { return Screen::module<Start>(); }
 
-plat::GroupPtr group() { return st().group; }
-ButtonPtr startButton() { return st().start; }
-ButtonPtr creditsButton() { return st().credits; }
-SoundMenuPtr soundMenu() { return st().sound; }
-std::shared_ptr<plat::Image> fullWin() { return st().fullWin; }
-std::shared_ptr<plat::Image> normWin() { return st().normWin; }
-std::shared_ptr<plat::Image> closeWin() { return st().closeWin; }
-plat::GroupPtr banner() { return st().banner; }
+plat::GroupPtr group() { return shown(&Start::group); }
+ButtonPtr startButton() { return shown(&Start::start); }
+ButtonPtr creditsButton() { return shown(&Start::credits); }
+SoundMenuPtr soundMenu() { return shown(&Start::sound); }
+std::shared_ptr<plat::Image> fullWin() { return shown(&Start::fullWin); }
+std::shared_ptr<plat::Image> normWin() { return shown(&Start::normWin); }
+std::shared_ptr<plat::Image> closeWin() { return shown(&Start::closeWin); }
+plat::GroupPtr banner() { return shown(&Start::banner); }
 
 }  // namespace StartMenu

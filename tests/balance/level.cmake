@@ -2,7 +2,10 @@
 # player wins easy (3) and normal (1) for seeds 1 to 3; its hard (2) run is
 # recorded for the campaign-wide check. Results go to OUT_DIR/level<N>.txt.
 # Survival ids: the reference reaches wave 10 and is beaten before 200.
+# A battle that runs into the simulation's step limit neither won nor lost:
+# it fails the check whatever its strategy.
 # cmake -DEXE=... -DLEVEL=... -DOUT_DIR=... -P level.cmake
+set(STEP_LIMIT 3000000)
 function(simulate out level mode strategy seed)
   execute_process(COMMAND ${EXE} --simulate ${level} --mode ${mode} --strategy ${strategy} --seed ${seed}
                   OUTPUT_VARIABLE line ERROR_QUIET RESULT_VARIABLE rc)
@@ -10,6 +13,10 @@ function(simulate out level mode strategy seed)
     message(FATAL_ERROR "level ${level} mode ${mode} ${strategy} seed ${seed}: exit ${rc}")
   endif()
   string(STRIP "${line}" line)
+  string(JSON steps GET "${line}" steps)
+  if(steps GREATER_EQUAL STEP_LIMIT)
+    message(FATAL_ERROR "level ${level} mode ${mode} ${strategy} seed ${seed}: the battle never ended (${steps} steps): ${line}")
+  endif()
   set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 

@@ -32,10 +32,17 @@ SCRIPTED = {
     25: [(25, 500)],
     27: [(184, 257)],
 }
+# Tower posts the level scripts build: a road passes within their reach but
+# never over them.
+# Level 4's statue counts as one: the monster it becomes must be in reach.
+SCRIPTED_POSTS = {4: [(174, 292)], 5: [(538, 308), (395, 324), (467, 257)], 6: [(294, 340)], 13: [(407, 343)],
+                  14: [(446, 403)]}
+POST_CLEAR = 45
 # Points some road must pass close to, by level (where the script's units fight).
 ATTRACT = {
     3: [(330, 230), (330, 340)],
-    5: [(470, 300), (420, 270)],
+    4: [(230, 330), None],
+    5: [(460, 190), (470, 395)],
     6: [(300, 270), (330, 220)],
     13: [(380, 190), (420, 280)],
     14: [(430, 320), (400, 230)],
@@ -69,8 +76,21 @@ def threat(t):
     return u['maxHp'] * (1 + 0.05 * u['armor']) * math.sqrt(max(u['speed'], 0.05) / 0.25)
 
 
-def edge_point(side, pos):
-    return {'L': (-30, pos), 'R': (830, pos), 'T': (pos, -30), 'B': (pos, 630)}[side]
+# A road's first point carries its incoming-wave icon (100 screen units
+# square, centred there), so entries start that far inside the screen;
+# exits run to the edge, where the heroes wait 20 points before the end.
+# An entry at the top starts below the top bar and the level's title.
+ICON_MARGIN = 42
+TOP_ENTRY = 100
+
+
+def entry_point(side, pos):
+    m = ICON_MARGIN
+    return {'L': (m, pos), 'R': (800 - m, pos), 'T': (pos, TOP_ENTRY), 'B': (pos, 600 - m)}[side]
+
+
+def exit_point(side, pos):
+    return {'L': (0, pos), 'R': (800, pos), 'T': (pos, 0), 'B': (pos, 600)}[side]
 
 
 def inner(side, pos, d=60):
@@ -88,47 +108,75 @@ def layout(n, rng):
         return [('L', e[0]), ('L', e[1])], [('R', 300 + rng.randint(-60, 60))], [(0, 0), (1, 0)]
     if n == 16:
         e = ys(2)
-        return [('L', e[0]), ('T', 300 + rng.randint(-80, 80))], [('R', 238)], [(0, 0), (0, 0), (1, 0), (1, 0)]
-    if n == 23:
-        return ([('L', 140), ('L', 460), ('B', 300), ('T', 250)], [('R', 61), ('R', 470)],
-                [(0, 0), (0, 1), (1, 0), (1, 1), (2, 0), (2, 1), (3, 0), (3, 1)])
+        return [('L', e[0]), ('T', 380 + rng.randint(-80, 80))], [('R', 238)], [(0, 0), (0, 0), (1, 0), (1, 0)]
     nent = {4: 2, 5: 3, 6: 3}[r]
     sides = ['L', 'T' if n % 2 else 'B', 'L']
     ents = []
     ey = ys(2)
     for i in range(nent):
         s = sides[i]
-        ents.append((s, ey[i] if s == 'L' and i == 0 else (ey[1] if s == 'L' else 250 + rng.randint(-120, 120))))
+        ents.append((s, ey[i] if s == 'L' and i == 0 else (ey[1] if s == 'L' else 410 + rng.randint(-100, 100))))
     if nent == 3:
-        ents[0] = ('L', 110 + rng.randint(-20, 20))
+        ents[0] = ('L', 185 + rng.randint(-15, 15))  # the icon clears the hero portraits
         ents[2] = ('L', 470 + rng.randint(-20, 20))
     exs = [('R', 170 + rng.randint(-40, 40)), ('R', 430 + rng.randint(-40, 40))]
     pairs = [(e, x) for e in range(nent) for x in range(2)][:r]
     return ents, exs, pairs
 
 
+# Level 23 is drawn by hand: four entries (two on the left, one at the top,
+# one at the bottom) and two exits (the top-right gate and the right side),
+# joined through an upper and a lower trunk and a crossroads in the middle.
+L23 = {
+    'A0': (ICON_MARGIN, 175), 'A1': (130, 172), 'J1': (290, 175),
+    'D0': (425, TOP_ENTRY), 'D1': (420, 150), 'D2': (395, 215),
+    'B0': (ICON_MARGIN, 460), 'B1': (130, 455), 'J2': (280, 445),
+    'C0': (330, 600 - ICON_MARGIN), 'C1': (335, 490), 'S': (430, 470),
+    'M': (440, 310), 'U1': (480, 160), 'U2': (600, 120), 'G': (705, 72), 'X': (800, 61),
+    'L1': (565, 420), 'L2': (690, 465), 'Y': (800, 470),
+}
+# Road 1 and the last road end at the right side, not in the gate under the
+# pause button: the level script places the heroes near their ends.
+ROADS23 = [
+    'A0 A1 J1 M L1 L2 Y', 'A0 A1 J1 U1 U2 G X',
+    'D0 D1 U1 U2 G X', 'D0 D1 D2 M L1 L2 Y',
+    'B0 B1 J2 M U1 U2 G X', 'B0 B1 J2 S L1 L2 Y',
+    'C0 C1 J2 M U1 U2 G X', 'C0 C1 S L1 L2 Y',
+]
+
+
+def near_post(n, pts):
+    posts = SCRIPTED_POSTS.get(n, [])
+    road = [{'x': x, 'y': y} for x, y in pts]
+    return any(math.hypot(x - px, y - py) < POST_CLEAR for x, y in sample(road, 2) for px, py in posts)
+
+
 def make_roads(n, rng):
+    if n == 23:
+        return [[{'x': L23[k][0], 'y': L23[k][1]} for k in r.split()] for r in ROADS23]
     ents, exs, pairs = layout(n, rng)
     attract = ATTRACT.get(n, [])
     # A fork point per entry and a merge point per exit, shared exactly.
-    forks = [inner(s, p, 90) for s, p in ents]
+    forks = [inner(s, p, TOP_ENTRY + 50 if s == 'T' else 90) for s, p in ents]
     merges = [inner(s, p, 110) for s, p in exs]
     roads = []
     for k, (e, x) in enumerate(pairs):
         a, b = forks[e], merges[x]
-        mids = []
-        for j, t in enumerate((0.3, 0.55, 0.8)):
-            mx = a[0] + (b[0] - a[0]) * t
-            my = a[1] + (b[1] - a[1]) * t
-            wig = 110 * math.sin(math.pi * (t * 2 + k * 0.7 + n * 0.3))
-            mids.append((mx + rng.randint(-30, 30), min(560, max(40, my + wig))))
-        if attract:
-            ax, ay = attract[k % len(attract)]
-            mids[1] = (ax, ay)
-        pts = [edge_point(*ents[e]), inner(*ents[e], 20), a] + mids + [b, inner(*exs[x], 20), edge_point(*exs[x])]
-        if n == 23 and x == 0:
-            # Into the top-right gate: the road's end stays high on the map.
-            pts = [edge_point(*ents[e]), inner(*ents[e], 20), a] + mids[:2] + [(560, 110), (700, 61), (830, 61)]
+        for attempt in range(60):
+            mids = []
+            for j, t in enumerate((0.3, 0.55, 0.8)):
+                mx = a[0] + (b[0] - a[0]) * t
+                my = a[1] + (b[1] - a[1]) * t
+                wig = 110 * math.sin(math.pi * (t * 2 + k * 0.7 + n * 0.3 + attempt * 0.37))
+                jit = 30 + 2 * attempt
+                mids.append((mx + rng.randint(-jit, jit), min(560, max(40, my + wig + rng.randint(-attempt, attempt)))))
+            if attract and attract[k % len(attract)]:
+                mids[1] = attract[k % len(attract)]
+            pts = [entry_point(*ents[e]), a] + mids + [b, exit_point(*exs[x])]
+            if not near_post(n, pts):
+                break
+        else:
+            raise SystemExit('level %d: road %d keeps crossing a scripted post' % (n, k + 1))
         roads.append([{'x': round(px, 1), 'y': round(py, 1)} for px, py in pts])
     return roads
 
@@ -141,6 +189,11 @@ def sample(road, step=4):
         k = max(1, int(L / step))
         out += [(x1 + (x2 - x1) * i / k, y1 + (y2 - y1) * i / k) for i in range(k)]
     return out
+
+
+# Where the battle's own controls lie over the map (design grid): the hero
+# portraits under the top bar's left end, and the call, speed and pause buttons.
+HUD = [(0, 0, 175, 155), (570, 0, 800, 80)]
 
 
 def place_towers(n, roads, count, rng):
@@ -156,6 +209,8 @@ def place_towers(n, roads, count, rng):
             for side in (-1, 1):
                 cx, cy = s[i][0] + side * 58 * nx, s[i][1] + side * 58 * ny
                 if not (45 <= cx <= 755 and 60 <= cy <= 560):
+                    continue
+                if any(x0 <= cx <= x1 and y0 <= cy <= y1 for x0, y0, x1, y1 in HUD):
                     continue
                 if min(math.hypot(cx - px, cy - py) for px, py in samples) < 42:
                     continue
@@ -243,6 +298,15 @@ def waves_for(n, nroads, rng, strength):
                 line = line[1:]
             wave[r] = line
         waves.append(wave)
+    # A family too tough for its first level's early waves still comes there,
+    # one at the end of the last wave, rather than sprung on a later level.
+    shown = {e[0] for wave in waves for line in wave for e in line}
+    for i, t in enumerate(u for u in new if u not in shown):
+        line = waves[-1][i % nroads]
+        if line == [[0, 0]]:
+            line[:] = [[t, 1]]
+        else:
+            line += [[0, 3], [t, 1]]
     # The scripted last waves that must outlast a set time keep releasing.
     need = {4: 14, 16: 20, 20: 20}.get(n)
     if need:
@@ -278,6 +342,7 @@ def level(n, strength, money, lives):
 # start money and lives by level.
 CURVE = {n: (150 + 90 * (n - 1), 300 + 25 * (n - 1), 20) for n in range(1, 30)}
 CURVE_FILE = os.path.join(os.path.dirname(__file__), 'curve.json')
+CURVE_USED = dict(CURVE)
 
 
 def main():
@@ -285,17 +350,15 @@ def main():
     ap.add_argument('--out', default=os.path.join(os.path.dirname(__file__), '..', '..', 'data', 'levels'))
     ap.add_argument('--only', type=int, default=0)
     a = ap.parse_args()
-    curve = dict(CURVE)
     if os.path.exists(CURVE_FILE):
         with open(CURVE_FILE) as f:
             for k, v in json.load(f).items():
-                curve[int(k)] = tuple(v)
+                CURVE_USED[int(k)] = tuple(v)
     for n in range(1, 30):
         if a.only and n != a.only:
             continue
-        s, m, l = curve[n]
         with open(os.path.join(a.out, 'Level%d.json' % n), 'w') as f:
-            json.dump(level(n, s, m, l), f, separators=(',', ':'))
+            json.dump(level(n, *CURVE_USED[n]), f, separators=(',', ':'))
             f.write('\n')
 
 
