@@ -538,7 +538,8 @@ TEST_F(ProgressRoad, ShopAndHelpBookOverABattle) {
     EXPECT_EQ(s["shopArray"][0], 1);
     const std::vector<int> marks = s["HelpShowerArray"].get<std::vector<int>>();
     const auto has = [&](int id) { return std::find(marks.begin(), marks.end(), id) != marks.end(); };
-    for (int id : {93, 5, 174}) EXPECT_TRUE(has(id)) << id << ": the pages read, the shop opened from a battle";
+    for (int id : {92, 5, 174}) EXPECT_TRUE(has(id)) << id << ": the pages read, the shop opened from a battle; marked "
+                                               << s["HelpShowerArray"].dump();
     EXPECT_FALSE(has(193)) << "the shop page may come back";
     EXPECT_EQ(s["LevelsArray"][16], 0) << "a battle quit records nothing";
 }

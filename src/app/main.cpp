@@ -28,6 +28,7 @@
 #include "core/MenuManager.h"
 #include "core/DataCheck.h"
 #include "menus/ProgressData.h"
+#include "core/SoundManager.h"
 #include "core/StartUp.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
@@ -170,6 +171,9 @@ int simulate(const Options& o) {
     rc.headless = true;
     std::string err;
     if (!plat::init(rc, err)) return fail(err);
+    // Nobody hears a simulation: no sound file is loaded or played.
+    SoundManager::soundOff();
+    SoundManager::musicOff();
     GameData& gd = GameData::get();
     gd.CurrentLevel = o.simulate;
     gd.gameMode = o.mode;

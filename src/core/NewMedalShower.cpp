@@ -46,7 +46,8 @@ void show(int medalId) {
     name->color = {60 / 255.0, 24 / 255.0, 1 / 255.0, 1};
 
     SoundManager::playSound("sndNewAward");
-    EffectsEngine::createEffect(kX, kY, "towers/TowerCreateEffect", {}, {}, {}, stage);
+    // No parent: the burst goes where every effect without one goes.
+    EffectsEngine::createEffect(kX, kY, "towers/TowerCreateEffect", {}, {}, {}, nullptr);
 
     group->xScale = group->yScale = 0.1;
     group->alpha = 0.1;

@@ -287,10 +287,9 @@ GameTimerPtr tPlaySound(const std::string& soundId, double steps) {
 
 std::optional<int> playSoundOld(const std::string& fileName, bool isVoice) {
     if (!g_soundOn) return std::nullopt;
-    if (guardHolds(fileName)) {
-        log(fileName + " asked for again too soon; dropped");
-        return std::nullopt;
-    }
+    // A refused play is the guard at work, not a fault: many hits in one
+    // step are meant to sound once.
+    if (guardHolds(fileName)) return std::nullopt;
     auto s = plat::audio::loadSound(kSoundDir + fileName);
     if (!s) return std::nullopt;  // the platform logged the path
     g_guard.push_back({fileName, 0});
