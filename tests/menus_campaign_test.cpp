@@ -412,6 +412,7 @@ TEST(CampaignRoad, NewGameWinsLevelOneByTapsAndOpensLevelTwo) {
     fs::remove_all(base);
     const char* env = std::getenv("TV_ROAD_SHOTS");
     const fs::path shots = env && *env ? fs::path(env) : base / "shots";
+    fs::create_directories(base);
     fs::create_directories(shots);
     const fs::path save = base / "save", log = base / "run.log";
     const std::string cmd = "cd '" + shots.string() + "' && '" + TV_THORNVALE_EXE +
