@@ -218,7 +218,9 @@ struct Pose {
 
 enum AnimId { kStand = 1, kWalk = 2, kDeath = 3, kAttack1 = 4, kAttack2 = 5 };
 
-Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool heroLike) {
+// `stride` is the unit's own picture that its walk alternates with the
+// standing one when the package gives it no walk (nullptr: none fits).
+Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool heroLike, const Frame* stride) {
     Pose p;
     const double f = length > 1 ? (pos - 1.0) / (length - 1.0) : 0.0;  // 0..1 through the animation
     auto looped = [&](const Anim& a) {
@@ -233,9 +235,17 @@ Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool her
             if (src.walk.present()) {
                 p.frame = looped(src.walk);
             } else {
-                // No walk frames: the standing figure bobs, two steps a cycle.
-                p.dy = -static_cast<int>(std::lround(2.0 * std::fabs(std::sin(2.0 * std::numbers::pi * (pos - 1) / length))));
-                if (src.stand.frames.size() > 1) p.frame = looped(src.stand);
+                // No walk frames: two steps a cycle, the figure rising on
+                // each and, where it has a stride picture, putting it on
+                // for the second half of each step, leaning into the walk.
+                const double steps = 2.0 * (pos - 1) / length;
+                p.dy = -static_cast<int>(std::lround(2.0 * std::fabs(std::sin(std::numbers::pi * steps))));
+                if (src.stand.frames.size() > 1) {
+                    p.frame = looped(src.stand);
+                } else if (stride && steps - std::floor(steps) >= 0.5) {
+                    p.frame = stride;
+                    p.dx = 1;
+                }
             }
             break;
         case kDeath:
@@ -269,6 +279,55 @@ Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool her
     return p;
 }
 
+// How much of two pictures' figure differs: the share of the pixels
+// either covers where only one does or their colours part. 1 when the
+// pictures can't be laid over each other (other sizes).
+double poseDifference(const Image& a, const Image& b) {
+    if (a.w != b.w || a.h != b.h) return 1.0;
+    long cover = 0, differ = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const RGBA p = a.at(x, y), q = b.at(x, y);
+            const bool inP = p.a >= 64, inQ = q.a >= 64;
+            if (!inP && !inQ) continue;
+            ++cover;
+            if (inP != inQ || std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 90) ++differ;
+        }
+    return cover ? static_cast<double>(differ) / cover : 1.0;
+}
+
+// The picture a unit without walk frames strides in: of its own attack
+// lead-ins and defend pictures, the one closest to its standing figure
+// that still shows a change, standing on the same feet.
+const Frame* strideOf(const Source& src, const std::map<std::string, Image>& pics) {
+    if (src.walk.present()) return nullptr;
+    const Image& base = pics.at(src.base);
+    const Box bb = opaqueBounds(base, 16);
+    if (bb.empty()) return nullptr;
+    std::vector<const Frame*> options;
+    for (const Anim* a : {&src.melee, &src.ranged}) {
+        double t = a->start;
+        for (const auto& f : a->frames) {
+            if (t < 0) options.push_back(&f);  // before the strike, not the blow itself
+            t += f.ms;
+        }
+    }
+    for (const auto& f : src.defend.frames) options.push_back(&f);
+    const Frame* best = nullptr;
+    double bestDiff = 0.4;  // more than this is another pose, not a step
+    for (const Frame* f : options) {
+        const Image& img = pics.at(f->path);
+        const Box b = opaqueBounds(img, 16);
+        if (b.empty() || std::abs((b.y + b.h) - (bb.y + bb.h)) > 3) continue;
+        const double d = poseDifference(base, img);
+        if (d >= 0.06 && d < bestDiff) {
+            bestDiff = d;
+            best = f;
+        }
+    }
+    return best;
+}
+
 class UnitComposer {
 public:
     UnitComposer(Context& ctx, const Table& t) : ctx_(ctx), t_(t) {}
@@ -285,6 +344,7 @@ public:
         Pictures pics;
         if (!loadAll(src, ua, pics, name)) return;
         const bool heroLike = rec.anims.size() > 6;
+        const Frame* stride = strideOf(src, pics);
 
         // The unit sheet, cut by the record's ranges.
         if (auto sheet = Sheet::open(ctx_, unitSheet(std::to_string(type)), err)) {
@@ -296,7 +356,7 @@ public:
                 const Placement pl = place(src, pics, sheet->cellW(1), sheet->cellH(1), sheet->visible(1), ua.size);
                 for (size_t k = 0; k < rec.anims.size(); ++k)
                     for (int i = 1; i <= rec.anims[k].length; ++i) {
-                        const Pose pose = poseFor(src, static_cast<int>(k) + 1, i, rec.anims[k].length, rec.hits[k], heroLike);
+                        const Pose pose = poseFor(src, static_cast<int>(k) + 1, i, rec.anims[k].length, rec.hits[k], heroLike, stride);
                         sheet->paintFrame(rec.anims[k].start + i - 1, draw(pics, pl, src, pose, sheet->cellW(1), sheet->cellH(1)));
                     }
                 save(*sheet, name);
@@ -320,7 +380,7 @@ public:
             const int n = sheet->frameCount();
             const int hit = rec.hits[k] > 0 ? std::min(rec.hits[k], n) : 0;
             for (int i = 1; i <= n; ++i)
-                sheet->paintFrame(i, draw(pics, pl, src, poseFor(src, static_cast<int>(k) + 1, i, n, hit, heroLike),
+                sheet->paintFrame(i, draw(pics, pl, src, poseFor(src, static_cast<int>(k) + 1, i, n, hit, heroLike, stride),
                                           sheet->cellW(1), sheet->cellH(1)));
             save(*sheet, eff);
         }
@@ -377,9 +437,14 @@ private:
         for (const Anim* a : {&src.stand, &src.walk, &src.melee, &src.ranged})
             for (const auto& f : a->frames) add(pics.at(f.path));
         const double up = std::max(1.0, -top);
-        // The widest pose may reach a little past the box: only a weapon's
-        // tip is cut, and the unit reads bigger.
-        pl.scale = std::min({vis.h / up, (vis.w / 2.0) / half * 1.25, 2.5}) * size;
+        // The package draws its figures for a 72-pixel tile, at their sizes
+        // to one another: about one to one in a 100-pixel cell, so a rat
+        // stays smaller than a troll, grown with the cell for heroes and
+        // bosses. The tallest pose still fits the box; the widest may reach
+        // a little past it: only a weapon's tip is cut, and the unit reads
+        // bigger.
+        const double natural = 1.1 * cellH / 100.0;
+        pl.scale = std::min({vis.h / up, (vis.w / 2.0) / half * 1.25, natural}) * size;
         pl.footX = cellW / 2;
         pl.footY = std::min(cellH, vis.y + vis.h);
         return pl;
