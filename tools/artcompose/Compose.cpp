@@ -520,6 +520,23 @@ void Sheet::paintFrame(int pos, const Image& cell) {
             if (atlas_.inside(f.x + x, f.y + y)) atlas_.at(f.x + x, f.y + y) = cell.get(v.x + x, v.y + y);
 }
 
+Image Sheet::current(int pos) const {
+    if (!before_) {
+        auto img = std::make_shared<Image>();
+        std::string err;
+        if (!loadPicture(png_, *img, err)) *img = Image();
+        before_ = img;
+    }
+    if (before_->empty()) return Image();
+    const auto& f = frame(pos);
+    const Box v = visible(pos);
+    Image cell(cellW(pos), cellH(pos));
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (cell.inside(v.x + x, v.y + y)) cell.at(v.x + x, v.y + y) = before_->get(f.x + x, f.y + y);
+    return cell;
+}
+
 bool Sheet::save(std::string& err) const { return savePicture(atlas_, png_, err); }
 
 std::string effectSheet(const std::string& name) { return "images/Effects/" + name; }

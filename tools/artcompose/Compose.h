@@ -196,6 +196,10 @@ public:
     // Paints a cell-sized picture (top-left at the cell's corner) into
     // frame `pos`'s rectangle, replacing what was there.
     void paintFrame(int pos, const Image& cell);
+    // Frame `pos` as the sheet's PNG on disk shows it now (the placeholder,
+    // or what an earlier step composed), as a cell-sized picture; empty
+    // when the PNG can't be read. Painting it back keeps the frame.
+    Image current(int pos) const;
     const Image& atlas() const { return atlas_; }
     // Writes the atlas over the placeholder's PNG; the descriptor is left.
     bool save(std::string& err) const;
@@ -205,6 +209,7 @@ private:
     fs::path png_;
     SheetCatalogue::Layout layout_;
     Image atlas_;
+    mutable std::shared_ptr<const Image> before_;  // the PNG on disk, read on first use
 };
 
 std::string effectSheet(const std::string& name);  // "images/Effects/<name>"

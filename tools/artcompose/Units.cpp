@@ -65,10 +65,19 @@ struct UnitArt {
     double tintAmount = 0;
 };
 
+// A sheet of unit pictures, frame k showing unit type k as its composed
+// sheet stands (the help book's portraits, the tower menu's icons).
+struct Portraits {
+    double crop = 1.0;   // how much of the figure is kept, from the head down
+    bool plated = false;  // on a round plate with a rim, clipped to it
+    RGBA plate, rim;
+};
+
 struct Table {
     std::string sideRange[2];  // player, enemy
     std::map<std::string, Source> sources;
     std::map<int, UnitArt> units;
+    std::map<std::string, Portraits> portraits;  // by sheet name
 };
 
 bool parseFrame(const DataReader::Value& v, Frame& out) {
@@ -161,6 +170,25 @@ bool readTable(DataReader& r, Table& t) {
             if (!a.tinted) u.failAt(".tint", "expected \"#rrggbb:amount\" with an amount from 0 to 1");
         }
         t.units[type] = a;
+    }
+    if (root.has("portraits")) {
+        DataReader::Value ps = root.object("portraits");
+        for (const auto& name : ps.keys()) {
+            DataReader::Value v = ps.get(name).asObject();
+            if (!Context::safeRelative(name)) {
+                ps.failAt("." + name, "not a plain sheet name");
+                continue;
+            }
+            Portraits pt;
+            pt.crop = v.numOr("crop", 1.0, 0.3, 1.0);
+            if (v.has("plate")) {
+                double amount = 0;
+                pt.plated = parseTint(v.text("plate") + ":1", pt.plate, amount) &&
+                            parseTint(v.textOr("rim", "#c8a060") + ":1", pt.rim, amount);
+                if (!pt.plated) v.failAt(".plate", "expected \"#rrggbb\" colours for the plate and its rim");
+            }
+            t.portraits[name] = pt;
+        }
     }
     return r.ok();
 }
@@ -479,6 +507,87 @@ private:
     std::map<std::string, Image> scaled_;  // by picture and scale
 };
 
+// The picture of unit type `type` standing, as its composed sheet shows
+// it; empty when the type has no composed art.
+Image standingPicture(Context& ctx, const Table& t, int type) {
+    if (!t.units.count(type)) return Image();
+    Record rec;
+    std::string err;
+    if (!readRecord(ctx, type, rec, err) || rec.anims.empty()) return Image();
+    const std::string own = unitSheet(std::to_string(type));
+    const std::string fromEffect = effectSheet("units/unit" + std::to_string(type) + "Move1");
+    const auto json = ctx.asset(own + ".json");
+    std::error_code ec;
+    const bool hasOwn = json && fs::exists(*json, ec);
+    auto sheet = Sheet::open(ctx, hasOwn ? own : fromEffect, err);
+    if (!sheet) return Image();
+    const int pos = hasOwn ? rec.anims[0].start : 1;
+    return pos <= sheet->frameCount() ? sheet->current(pos) : Image();
+}
+
+void composePortraits(Context& ctx, const Table& t, const std::string& name, const Portraits& pt) {
+    std::string err;
+    auto sheet = Sheet::open(ctx, effectSheet(name), err);
+    if (!sheet) {
+        ctx.kept(name, err);
+        return;
+    }
+    int made = 0;
+    for (int pos = 1; pos <= sheet->frameCount(); ++pos) {
+        Image fig = standingPicture(ctx, t, pos);
+        const Box b = fig.empty() ? Box{} : opaqueBounds(fig, 16);
+        if (b.empty()) {
+            sheet->paintFrame(pos, sheet->current(pos));  // no art for this type: its placeholder stays
+            continue;
+        }
+        // Head and shoulders: the top of the figure, as wide as it is tall.
+        const int keepH = std::max(1, std::min(b.h, static_cast<int>(std::lround(std::max(b.h * pt.crop, std::min<double>(b.w, b.h))))));
+        fig = crop(fig, {b.x, b.y, b.w, keepH});
+        const Box vis = sheet->visible(pos);
+        Image cell(sheet->cellW(pos), sheet->cellH(pos));
+        if (!pt.plated) {
+            fit(cell, fig, vis, false);
+        } else {
+            const double r = std::min(vis.w, vis.h) / 2.0, cx = vis.x + vis.w / 2.0, cy = vis.y + vis.h / 2.0;
+            Image fg(cell.w, cell.h);
+            const int in = std::max(1, static_cast<int>(r * 0.12));
+            const bool bust = pt.crop < 1.0;
+            fit(fg, fig, {vis.x + in, vis.y + in, vis.w - 2 * in, vis.h - (bust ? in : 2 * in)}, bust);
+            for (int y = 0; y < cell.h; ++y)
+                for (int x = 0; x < cell.w; ++x) {
+                    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                    if (d > r) continue;
+                    const double edge = std::clamp(r - d, 0.0, 1.0);  // a soft outer pixel
+                    // The plate darkens towards its rim; the rim is lit from above.
+                    const double shade = 1.0 - 0.35 * (d / r) * (d / r);
+                    RGBA c = {static_cast<uint8_t>(pt.plate.r * shade), static_cast<uint8_t>(pt.plate.g * shade),
+                              static_cast<uint8_t>(pt.plate.b * shade), 255};
+                    if (d > r - std::max(1.5, r * 0.1)) {
+                        const double lit = 0.75 + 0.25 * (cy - y) / r;
+                        c = {static_cast<uint8_t>(std::min(255.0, pt.rim.r * lit)), static_cast<uint8_t>(std::min(255.0, pt.rim.g * lit)),
+                             static_cast<uint8_t>(std::min(255.0, pt.rim.b * lit)), 255};
+                    } else {
+                        // The figure, inside the rim only.
+                        const RGBA f = fg.at(x, y);
+                        const double a = f.a / 255.0;
+                        c = {static_cast<uint8_t>(c.r * (1 - a) + f.r * a), static_cast<uint8_t>(c.g * (1 - a) + f.g * a),
+                             static_cast<uint8_t>(c.b * (1 - a) + f.b * a), 255};
+                    }
+                    c.a = static_cast<uint8_t>(std::lround(255 * edge));
+                    cell.at(x, y) = c;
+                }
+        }
+        sheet->paintFrame(pos, cell);
+        ++made;
+    }
+    if (made == 0) {
+        ctx.kept(name, "no unit of its frames has composed art");
+        return;
+    }
+    if (sheet->save(err)) ctx.composed();
+    else ctx.fail(name + ": " + err);
+}
+
 }  // namespace
 
 int composeUnits(Context& ctx) {
@@ -492,6 +601,11 @@ int composeUnits(Context& ctx) {
     std::vector<std::function<void()>> jobs;
     for (const auto& [type, ua] : t.units)
         jobs.push_back([&ctx, &t, type = type, &ua = ua] { UnitComposer(ctx, t).composeType(type, ua); });
+    ctx.run(jobs);
+    // The portraits show the sheets just composed.
+    jobs.clear();
+    for (const auto& [name, pt] : t.portraits)
+        jobs.push_back([&ctx, &t, &name = name, &pt = pt] { composePortraits(ctx, t, name, pt); });
     ctx.run(jobs);
     return 0;
 }
