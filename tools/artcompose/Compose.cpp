@@ -195,6 +195,24 @@ Image scaledBy(const Image& img, double factor) {
                   std::max(1, static_cast<int>(std::lround(img.h * factor))));
 }
 
+Image rotated(const Image& img, double degrees) {
+    if (img.empty() || std::fmod(degrees, 360.0) == 0.0) return img;
+    const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+    const int w = static_cast<int>(std::ceil(std::fabs(img.w * c) + std::fabs(img.h * s)));
+    const int h = static_cast<int>(std::ceil(std::fabs(img.w * s) + std::fabs(img.h * c)));
+    Image out(w, h);
+    const double cx = img.w / 2.0, cy = img.h / 2.0, ox = w / 2.0, oy = h / 2.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The source point this pixel centre came from: the turn undone.
+            const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+            const double sx = c * dx + s * dy + cx - 0.5, sy = -s * dx + c * dy + cy - 0.5;
+            if (sx < -0.5 || sy < -0.5 || sx > img.w - 0.5 || sy > img.h - 0.5) continue;
+            out.at(x, y) = bilinear(img, sx, sy);
+        }
+    return out;
+}
+
 void tint(Image& img, RGBA c, double amount) {
     amount = std::clamp(amount, 0.0, 1.0);
     for (RGBA& p : img.px) {

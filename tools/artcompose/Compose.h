@@ -71,6 +71,9 @@ Image mirrored(const Image& img);
 Image scaled(const Image& img, int w, int h);
 // Scaled by a factor (at least one pixel each way).
 Image scaledBy(const Image& img, double factor);
+// Turned clockwise by `degrees` about its centre, on a picture grown to
+// hold every corner (sampled bilinearly).
+Image rotated(const Image& img, double degrees);
 // Mixes every pixel's colour towards `c` by `amount` (0..1), alpha kept.
 void tint(Image& img, RGBA c, double amount);
 // Multiplies every alpha by `factor` (0..1).
