@@ -33,7 +33,7 @@ struct Effect {
     double maxScale = 2.0;
     bool mirror = false;
     double turnFrom = 0, turnTo = 0;  // degrees, clockwise
-    int turnUntil = 0;                // the position the turn ends on; 0: the last
+    int turnUntil = 0;                // the last position turned; 0: the last of the sheet
     std::string word;
     RGBA wordColour{255, 255, 255, 255};
 };
@@ -222,9 +222,11 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
         if (fx.turnFrom != 0 || fx.turnTo != 0) {
             // Turned at the size it stands at, shrunk only if the turn
             // takes it past the box.
+            // Positions after the turn's end show what it ended in, upright
+            // (a statue's rubble).
             const int until = fx.turnUntil > 0 ? std::min(fx.turnUntil, n) : n;
-            const double u = until > 1 ? std::min(1.0, (pos - 1.0) / (until - 1.0)) : 1.0;
-            sp = rotated(sp, fx.turnFrom + (fx.turnTo - fx.turnFrom) * u);
+            const double u = until > 1 ? (pos - 1.0) / (until - 1.0) : 1.0;
+            if (pos <= until) sp = rotated(sp, fx.turnFrom + (fx.turnTo - fx.turnFrom) * u);
             const double over = std::max(static_cast<double>(sp.w) / vis.w, static_cast<double>(sp.h) / vis.h);
             if (over > 1.0) sp = scaledBy(sp, 1.0 / over);
         }
