@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 #include <tuple>
 
@@ -34,6 +35,7 @@ struct Effect {
     bool mirror = false;
     double turnFrom = 0, turnTo = 0;  // degrees, clockwise
     int turnUntil = 0;                // the last position turned; 0: the last of the sheet
+    double spin = 0;                  // turns about the upright axis over the frames (a coin)
     std::string word;
     RGBA wordColour{255, 255, 255, 255};
 };
@@ -120,6 +122,7 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
             fx.turnTo = g.at(1).asNum(-720, 720);
             if (g.size() > 2) fx.turnUntil = g.at(2).asInt(1, 1000);
         }
+        fx.spin = e.numOr("spin", 0.0, 0.0, 20.0);
         out[name] = std::move(fx);
     }
     return r.ok();
@@ -229,6 +232,11 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
             if (pos <= until) sp = rotated(sp, fx.turnFrom + (fx.turnTo - fx.turnFrom) * u);
             const double over = std::max(static_cast<double>(sp.w) / vis.w, static_cast<double>(sp.h) / vis.h);
             if (over > 1.0) sp = scaledBy(sp, 1.0 / over);
+        }
+        if (fx.spin > 0) {
+            // Seen edge-on the picture narrows, never quite to a line.
+            const double across = std::max(0.3, std::fabs(std::cos(std::numbers::pi * fx.spin * t)));
+            sp = scaled(sp, std::max(1, static_cast<int>(std::lround(sp.w * across))), sp.h);
         }
         double a = fx.alpha;
         if (fx.fadeIn && t < 0.25) a *= t / 0.25;
