@@ -31,7 +31,7 @@ struct Effect {
     bool fadeIn = false, fadeOut = false;
     double growFrom = 1, growTo = 1;
     double alpha = 1;
-    double maxScale = 2.0;
+    double maxScale = 4.0;  // the package's halos are small: grown to fill the box the effect spans
     bool mirror = false;
     double turnFrom = 0, turnTo = 0;  // degrees, clockwise
     int turnUntil = 0;                // the last position turned; 0: the last of the sheet
@@ -114,7 +114,7 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
             fx.growTo = g.at(1).asNum(0.05, 4);
         }
         fx.alpha = e.numOr("alpha", 1.0, 0.05, 1.0);
-        fx.maxScale = e.numOr("maxScale", 2.0, 0.1, 8.0);
+        fx.maxScale = e.numOr("maxScale", 4.0, 0.1, 8.0);
         fx.mirror = e.flagOr("mirror", false);
         if (e.has("turn")) {
             DataReader::Value g = e.list("turn", 2, 3);
