@@ -198,8 +198,10 @@ Image scaledBy(const Image& img, double factor) {
 Image rotated(const Image& img, double degrees) {
     if (img.empty() || std::fmod(degrees, 360.0) == 0.0) return img;
     const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
-    const int w = static_cast<int>(std::ceil(std::fabs(img.w * c) + std::fabs(img.h * s)));
-    const int h = static_cast<int>(std::ceil(std::fabs(img.w * s) + std::fabs(img.h * c)));
+    // A hair under a whole number is that number: cos 90 degrees is not
+    // quite 0 in floating point.
+    const int w = static_cast<int>(std::ceil(std::fabs(img.w * c) + std::fabs(img.h * s) - 1e-9));
+    const int h = static_cast<int>(std::ceil(std::fabs(img.w * s) + std::fabs(img.h * c) - 1e-9));
     Image out(w, h);
     const double cx = img.w / 2.0, cy = img.h / 2.0, ox = w / 2.0, oy = h / 2.0;
     for (int y = 0; y < h; ++y)
