@@ -256,6 +256,11 @@ double fit(Image& dst, const Image& src, const Box& box, bool bottom, double max
     return scale;
 }
 
+bool parseColour(const std::string& s, RGBA& c) {
+    double amount = 0;
+    return parseTint(s + ":1", c, amount);
+}
+
 bool parseTint(const std::string& s, RGBA& c, double& amount) {
     if (s.size() < 9 || s[0] != '#' || s[7] != ':') return false;
     try {

@@ -88,6 +88,8 @@ double fit(Image& dst, const Image& src, const Box& box, bool bottom = false, do
 
 // "#rrggbb:amount", a colour and how far to mix towards it (0..1).
 bool parseTint(const std::string& s, RGBA& c, double& amount);
+// "#rrggbb", an opaque colour.
+bool parseColour(const std::string& s, RGBA& c);
 
 // ---- team colours -------------------------------------------------------------
 

@@ -81,11 +81,8 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
         }
         Effect fx;
         fx.word = e.textOr("word", "");
-        if (!fx.word.empty()) {
-            double amount = 0;
-            if (!parseTint(e.textOr("colour", "#ffffff") + ":1", fx.wordColour, amount))
-                e.failAt(".colour", "expected \"#rrggbb\"");
-        }
+        if (!fx.word.empty() && !parseColour(e.textOr("colour", "#ffffff"), fx.wordColour))
+            e.failAt(".colour", "expected \"#rrggbb\"");
         if (fx.word.empty()) {
             DataReader::Value pics = e.list("pictures", 1, 200);
             for (size_t i = 0; i < pics.size(); ++i) {

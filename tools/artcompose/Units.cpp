@@ -13,10 +13,18 @@
 // Every frame of a unit shares one placement: the base picture's feet on
 // the cell's foot point (the bottom of the placeholder's visible box, just
 // below the cell centre the game puts on the unit's position), and one
-// scale that fits the unit's tallest and widest pose into that box.
+// scale: the package's own, grown with the cell, as far as the unit's
+// tallest and widest pose fit that box. A unit the package gives no walk
+// walks in its standing picture and the closest of its own other poses.
+//
+// From the composed units come the sheets that picture unit types frame
+// by frame (the help book's portraits, the tower menu's icons) and the
+// help pages' and help book's pictures of each unit.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <set>
 
@@ -202,9 +210,7 @@ bool readTable(DataReader& r, Table& t) {
             Portraits pt;
             pt.crop = v.numOr("crop", 1.0, 0.3, 1.0);
             if (v.has("plate")) {
-                double amount = 0;
-                pt.plated = parseTint(v.text("plate") + ":1", pt.plate, amount) &&
-                            parseTint(v.textOr("rim", "#c8a060") + ":1", pt.rim, amount);
+                pt.plated = parseColour(v.text("plate"), pt.plate) && parseColour(v.textOr("rim", "#c8a060"), pt.rim);
                 if (!pt.plated) v.failAt(".plate", "expected \"#rrggbb\" colours for the plate and its rim");
             }
             t.portraits[name] = pt;
@@ -212,9 +218,8 @@ bool readTable(DataReader& r, Table& t) {
     }
     if (root.has("helpPages")) {
         DataReader::Value h = root.object("helpPages");
-        double amount = 0;
         t.help.pages = readBox(h.get("box"), t.help.pageBox);
-        if (!parseTint(h.text("paper") + ":1", t.help.paper, amount)) h.failAt(".paper", "expected \"#rrggbb\"");
+        if (!parseColour(h.text("paper"), t.help.paper)) h.failAt(".paper", "expected \"#rrggbb\"");
     }
     if (root.has("helpBook")) {
         DataReader::Value h = root.object("helpBook");
@@ -687,19 +692,33 @@ void composeHelpPage(Context& ctx, const Table& t, int page, int type) {
     });
 }
 
-void composeHelpBookPicture(Context& ctx, const Table& t, int type, const Image& backdrop) {
+// The landscape behind the help book's pictures, cut to a picture's size
+// once for all of them.
+struct Backdrop {
+    std::shared_ptr<const Image> source;
+    std::mutex mu;
+    std::map<std::pair<int, int>, Image> bySize;
+
+    const Image& sized(int w, int h, double dim) {
+        std::lock_guard<std::mutex> lock(mu);
+        auto it = bySize.find({w, h});
+        if (it != bySize.end()) return it->second;
+        // It covers the picture, dimmed so the figure stands out.
+        const double cover = std::max(static_cast<double>(w) / source->w, static_cast<double>(h) / source->h);
+        Image back = scaledBy(*source, cover);
+        back = crop(back, {(back.w - w) / 2, (back.h - h) / 2, w, h});
+        tint(back, RGBA{0, 0, 0, 255}, dim);
+        return bySize.emplace(std::make_pair(w, h), std::move(back)).first->second;
+    }
+};
+
+void composeHelpBookPicture(Context& ctx, const Table& t, int type, Backdrop& backdrop) {
     char digits[16];
     const std::string rel = std::string("images/helpShower/mainHelp/Help") + fourDigits(type, digits) + ".png";
     const Image fig = figureOf(ctx, t, type);
     if (fig.empty()) return;  // a type without art keeps its placeholder
     repaint(ctx, rel, [&](Image& img) {
-        // The landscape covers the picture, dimmed so the figure stands out.
-        const double cover = std::max(static_cast<double>(img.w) / backdrop.w, static_cast<double>(img.h) / backdrop.h);
-        Image back = scaledBy(backdrop, cover);
-        back = crop(back, {(back.w - img.w) / 2, (back.h - img.h) / 2, img.w, img.h});
-        tint(back, RGBA{0, 0, 0, 255}, t.help.dim);
-        img = Image(img.w, img.h);
-        draw(img, back, 0, 0);
+        img = backdrop.sized(img.w, img.h, t.help.dim);
         standIn(img, fig, {img.w / 6, img.h / 12, img.w * 2 / 3, img.h * 5 / 6}, 5);
         // A dark rim, as a framed plate.
         const int rim = std::max(2, img.w / 100);
@@ -730,8 +749,10 @@ void composeHelp(Context& ctx, const Table& t, std::vector<std::function<void()>
         for (const auto& [page, unit] : pageUnits)
             jobs.push_back([&ctx, &t, page = page, unit = unit] { composeHelpPage(ctx, t, page, unit); });
     if (t.help.book) {
-        auto backdrop = ctx.sourcePicture("data/core/images/" + t.help.backdrop);
-        if (!backdrop || backdrop->empty()) return ctx.kept("help book pictures", "no backdrop " + t.help.backdrop);
+        auto backdrop = std::make_shared<Backdrop>();
+        backdrop->source = ctx.sourcePicture("data/core/images/" + t.help.backdrop);
+        if (!backdrop->source || backdrop->source->empty())
+            return ctx.kept("help book pictures", "no backdrop " + t.help.backdrop);
         for (const auto& [type, ua] : t.units)
             jobs.push_back([&ctx, &t, type = type, backdrop] { composeHelpBookPicture(ctx, t, type, *backdrop); });
     }
