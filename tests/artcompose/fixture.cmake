@@ -23,6 +23,16 @@ set(source ${WORK}/source)
 # Placeholders: unit 1 is composed, unit 2's source is missing.
 run(${SHEETGEN} --out ${assets} --unit 1 --frames 6 --anims 1:2,3:2,5:2)
 run(${SHEETGEN} --out ${assets} --unit 2 --frames 6 --anims 1:2,3:2,5:2)
+# A unit's placeholder box takes the upper half of its cell and most of its
+# width: the feet on the cell's centre (the unit's position), the head at
+# the top, so composed units read at a battlefield's scale.
+file(READ ${assets}/images/units/unit1.json unit_descriptor)
+foreach(key sourceX sourceY width height sourceWidth)
+  string(JSON ${key} GET "${unit_descriptor}" sheet frames 0 ${key})
+endforeach()
+if(NOT (sourceX EQUAL 5 AND sourceY EQUAL 0 AND width EQUAL 90 AND height EQUAL 52 AND sourceWidth EQUAL 100))
+  message(FATAL_ERROR "unit box ${sourceX},${sourceY} ${width}x${height} in a ${sourceWidth} cell: expected 5,0 90x52 in 100")
+endif()
 # The fixture package's one unit picture: any PNG of ours will do.
 run(${SHEETGEN} --out ${WORK}/pic --unit 9 --frames 1)
 file(MAKE_DIRECTORY ${source}/data/core/images/units/fixture)

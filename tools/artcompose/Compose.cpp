@@ -195,6 +195,26 @@ Image scaledBy(const Image& img, double factor) {
                   std::max(1, static_cast<int>(std::lround(img.h * factor))));
 }
 
+Image rotated(const Image& img, double degrees) {
+    if (img.empty() || std::fmod(degrees, 360.0) == 0.0) return img;
+    const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+    // A hair under a whole number is that number: cos 90 degrees is not
+    // quite 0 in floating point.
+    const int w = static_cast<int>(std::ceil(std::fabs(img.w * c) + std::fabs(img.h * s) - 1e-9));
+    const int h = static_cast<int>(std::ceil(std::fabs(img.w * s) + std::fabs(img.h * c) - 1e-9));
+    Image out(w, h);
+    const double cx = img.w / 2.0, cy = img.h / 2.0, ox = w / 2.0, oy = h / 2.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The source point this pixel centre came from: the turn undone.
+            const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+            const double sx = c * dx + s * dy + cx - 0.5, sy = -s * dx + c * dy + cy - 0.5;
+            if (sx < -0.5 || sy < -0.5 || sx > img.w - 0.5 || sy > img.h - 0.5) continue;
+            out.at(x, y) = bilinear(img, sx, sy);
+        }
+    return out;
+}
+
 void tint(Image& img, RGBA c, double amount) {
     amount = std::clamp(amount, 0.0, 1.0);
     for (RGBA& p : img.px) {
@@ -234,6 +254,11 @@ double fit(Image& dst, const Image& src, const Box& box, bool bottom, double max
     const int y = bottom ? box.y + box.h - s.h : box.y + (box.h - s.h) / 2;
     draw(dst, s, x, y);
     return scale;
+}
+
+bool parseColour(const std::string& s, RGBA& c) {
+    double amount = 0;
+    return parseTint(s + ":1", c, amount);
 }
 
 bool parseTint(const std::string& s, RGBA& c, double& amount) {
@@ -518,6 +543,23 @@ void Sheet::paintFrame(int pos, const Image& cell) {
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x)
             if (atlas_.inside(f.x + x, f.y + y)) atlas_.at(f.x + x, f.y + y) = cell.get(v.x + x, v.y + y);
+}
+
+Image Sheet::current(int pos) const {
+    if (!before_) {
+        auto img = std::make_shared<Image>();
+        std::string err;
+        if (!loadPicture(png_, *img, err)) *img = Image();
+        before_ = img;
+    }
+    if (before_->empty()) return Image();
+    const auto& f = frame(pos);
+    const Box v = visible(pos);
+    Image cell(cellW(pos), cellH(pos));
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (cell.inside(v.x + x, v.y + y)) cell.at(v.x + x, v.y + y) = before_->get(f.x + x, f.y + y);
+    return cell;
 }
 
 bool Sheet::save(std::string& err) const { return savePicture(atlas_, png_, err); }

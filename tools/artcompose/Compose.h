@@ -71,6 +71,9 @@ Image mirrored(const Image& img);
 Image scaled(const Image& img, int w, int h);
 // Scaled by a factor (at least one pixel each way).
 Image scaledBy(const Image& img, double factor);
+// Turned clockwise by `degrees` about its centre, on a picture grown to
+// hold every corner (sampled bilinearly).
+Image rotated(const Image& img, double degrees);
 // Mixes every pixel's colour towards `c` by `amount` (0..1), alpha kept.
 void tint(Image& img, RGBA c, double amount);
 // Multiplies every alpha by `factor` (0..1).
@@ -85,6 +88,8 @@ double fit(Image& dst, const Image& src, const Box& box, bool bottom = false, do
 
 // "#rrggbb:amount", a colour and how far to mix towards it (0..1).
 bool parseTint(const std::string& s, RGBA& c, double& amount);
+// "#rrggbb", an opaque colour.
+bool parseColour(const std::string& s, RGBA& c);
 
 // ---- team colours -------------------------------------------------------------
 
@@ -196,6 +201,10 @@ public:
     // Paints a cell-sized picture (top-left at the cell's corner) into
     // frame `pos`'s rectangle, replacing what was there.
     void paintFrame(int pos, const Image& cell);
+    // Frame `pos` as the sheet's PNG on disk shows it now (the placeholder,
+    // or what an earlier step composed), as a cell-sized picture; empty
+    // when the PNG can't be read. Painting it back keeps the frame.
+    Image current(int pos) const;
     const Image& atlas() const { return atlas_; }
     // Writes the atlas over the placeholder's PNG; the descriptor is left.
     bool save(std::string& err) const;
@@ -205,6 +214,7 @@ private:
     fs::path png_;
     SheetCatalogue::Layout layout_;
     Image atlas_;
+    mutable std::shared_ptr<const Image> before_;  // the PNG on disk, read on first use
 };
 
 std::string effectSheet(const std::string& name);  // "images/Effects/<name>"

@@ -6,10 +6,15 @@
 // to what all of them cover so the animation keeps its registration, and
 // fitted into each frame's visible box, which is where the placeholder put
 // its drawing: a growing explosion grows, a falling arrow keeps its place.
-// A tint, a fade and a grow factor over the frames finish the look.
+// A tint, a fade, a grow factor and a turn over the frames finish the look.
+// A word effect (the kill words) draws its word in the display face
+// instead: it pops up, rises a little and fades.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numbers>
 #include <set>
+#include <tuple>
 
 #include "Compose.h"
 
@@ -26,8 +31,13 @@ struct Effect {
     bool fadeIn = false, fadeOut = false;
     double growFrom = 1, growTo = 1;
     double alpha = 1;
-    double maxScale = 2.0;
+    double maxScale = 4.0;  // the package's halos are small: grown to fill the box the effect spans
     bool mirror = false;
+    double turnFrom = 0, turnTo = 0;  // degrees, clockwise
+    int turnUntil = 0;                // the last position turned; 0: the last of the sheet
+    double spin = 0;                  // turns about the upright axis over the frames (a coin)
+    std::string word;
+    RGBA wordColour{255, 255, 255, 255};
 };
 
 // "name-[1~4].png" -> name-1.png .. name-4.png (also counting down).
@@ -70,15 +80,20 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
             continue;
         }
         Effect fx;
-        DataReader::Value pics = e.list("pictures", 1, 200);
-        for (size_t i = 0; i < pics.size(); ++i) {
-            bool ok = true;
-            const std::string spec = pics.at(i).asText(true);
-            for (const auto& p : expandRange(spec, ok)) {
-                if (!Context::safeRelative(p)) ok = false;
-                else fx.pictures.push_back(p);
+        fx.word = e.textOr("word", "");
+        if (!fx.word.empty() && !parseColour(e.textOr("colour", "#ffffff"), fx.wordColour))
+            e.failAt(".colour", "expected \"#rrggbb\"");
+        if (fx.word.empty()) {
+            DataReader::Value pics = e.list("pictures", 1, 200);
+            for (size_t i = 0; i < pics.size(); ++i) {
+                bool ok = true;
+                const std::string spec = pics.at(i).asText(true);
+                for (const auto& p : expandRange(spec, ok)) {
+                    if (!Context::safeRelative(p)) ok = false;
+                    else fx.pictures.push_back(p);
+                }
+                if (!ok) pics.at(i).fail("expected a plain picture path, with at most one [from~to] range");
             }
-            if (!ok) pics.at(i).fail("expected a plain picture path, with at most one [from~to] range");
         }
         fx.loops = e.integerOr("loops", 1, 1, 100);
         if (e.has("tint")) {
@@ -96,11 +111,59 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
             fx.growTo = g.at(1).asNum(0.05, 4);
         }
         fx.alpha = e.numOr("alpha", 1.0, 0.05, 1.0);
-        fx.maxScale = e.numOr("maxScale", 2.0, 0.1, 8.0);
+        fx.maxScale = e.numOr("maxScale", 4.0, 0.1, 8.0);
         fx.mirror = e.flagOr("mirror", false);
+        if (e.has("turn")) {
+            DataReader::Value g = e.list("turn", 2, 3);
+            fx.turnFrom = g.at(0).asNum(-720, 720);
+            fx.turnTo = g.at(1).asNum(-720, 720);
+            if (g.size() > 2) fx.turnUntil = g.at(2).asInt(1, 1000);
+        }
+        fx.spin = e.numOr("spin", 0.0, 0.0, 20.0);
         out[name] = std::move(fx);
     }
     return r.ok();
+}
+
+// The word in the display face, light on a dark rim, as large as `box`
+// holds it.
+Image wordPicture(const Effect& fx, int w, int h) {
+    Image img(w, h);
+    auto canvas = toCanvas(img);
+    const int size = std::max(8, h * 3 / 4), rim = std::max(1, size / 12);
+    const RGBA dark{40, 20, 10, 235};
+    for (int dy = -rim; dy <= rim; ++dy)
+        for (int dx = -rim; dx <= rim; ++dx)
+            if (dx * dx + dy * dy <= rim * rim + 1 && (dx || dy))
+                canvas->text(fx.word, w / 2 + dx, h / 2 + dy, size, dark, "Baldur", w - 2 * rim - 2);
+    canvas->text(fx.word, w / 2, h / 2, size, fx.wordColour, "Baldur", w - 2 * rim - 2);
+    return fromCanvas(*canvas);
+}
+
+void composeWord(Context& ctx, Sheet& sheet, const std::string& name, const Effect& fx) {
+    const int n = sheet.frameCount();
+    std::set<std::tuple<int, int, int, int>> painted;
+    std::map<std::pair<int, int>, Image> words;  // by box size
+    for (int pos = 1; pos <= n; ++pos) {
+        const auto& f = sheet.frame(pos);
+        if (!painted.insert({f.x, f.y, f.width, f.height}).second || (f.width <= 1 && f.height <= 1)) continue;
+        const Box vis = sheet.visible(pos);
+        auto it = words.find({vis.w, vis.h});
+        if (it == words.end()) it = words.emplace(std::make_pair(vis.w, vis.h), wordPicture(fx, vis.w, vis.h)).first;
+        const double t = n > 1 ? (pos - 1.0) / (n - 1.0) : 0.0;
+        // Pops up past its size, settles, and drifts up a few pixels.
+        const double pop = t < 0.15 ? 0.55 + t / 0.15 * 0.6 : t < 0.25 ? 1.15 - (t - 0.15) / 0.1 * 0.15 : 1.0;
+        Image sp = scaledBy(it->second, pop);
+        double a = fx.alpha;
+        if (fx.fadeOut && t > 0.6) a *= (1.0 - t) / 0.4;
+        Image cell(sheet.cellW(pos), sheet.cellH(pos));
+        const int rise = static_cast<int>(std::lround(t * vis.h * 0.15));
+        draw(cell, sp, vis.x + (vis.w - sp.w) / 2, vis.y + (vis.h - sp.h) / 2 - rise, a);
+        sheet.paintFrame(pos, cell);
+    }
+    std::string err;
+    if (sheet.save(err)) ctx.composed();
+    else ctx.fail(name + ": " + err);
 }
 
 void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
@@ -110,6 +173,7 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
         ctx.kept(name, err);
         return;
     }
+    if (!fx.word.empty()) return composeWord(ctx, *sheet, name, fx);
     std::vector<Image> pics;
     for (const auto& p : fx.pictures) {
         auto pic = ctx.sourcePicture("data/core/images/" + p);
@@ -155,6 +219,22 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
         const Image& pic = pics[k];
         const double s = std::min({static_cast<double>(vis.w) / pic.w, static_cast<double>(vis.h) / pic.h, fx.maxScale}) * grow;
         Image sp = scaledBy(pic, s);
+        if (fx.turnFrom != 0 || fx.turnTo != 0) {
+            // Turned at the size it stands at, shrunk only if the turn
+            // takes it past the box.
+            // Positions after the turn's end show what it ended in, upright
+            // (a statue's rubble).
+            const int until = fx.turnUntil > 0 ? std::min(fx.turnUntil, n) : n;
+            const double u = until > 1 ? (pos - 1.0) / (until - 1.0) : 1.0;
+            if (pos <= until) sp = rotated(sp, fx.turnFrom + (fx.turnTo - fx.turnFrom) * u);
+            const double over = std::max(static_cast<double>(sp.w) / vis.w, static_cast<double>(sp.h) / vis.h);
+            if (over > 1.0) sp = scaledBy(sp, 1.0 / over);
+        }
+        if (fx.spin > 0) {
+            // Seen edge-on the picture narrows, never quite to a line.
+            const double across = std::max(0.3, std::fabs(std::cos(std::numbers::pi * fx.spin * t)));
+            sp = scaled(sp, std::max(1, static_cast<int>(std::lround(sp.w * across))), sp.h);
+        }
         double a = fx.alpha;
         if (fx.fadeIn && t < 0.25) a *= t / 0.25;
         if (fx.fadeOut && t > 0.6) a *= (1.0 - t) / 0.4;

@@ -13,10 +13,18 @@
 // Every frame of a unit shares one placement: the base picture's feet on
 // the cell's foot point (the bottom of the placeholder's visible box, just
 // below the cell centre the game puts on the unit's position), and one
-// scale that fits the unit's tallest and widest pose into that box.
+// scale: the package's own, grown with the cell, as far as the unit's
+// tallest and widest pose fit that box. A unit the package gives no walk
+// walks in its standing picture and the closest of its own other poses.
+//
+// From the composed units come the sheets that picture unit types frame
+// by frame (the help book's portraits, the tower menu's icons) and the
+// help pages' and help book's pictures of each unit.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <set>
 
@@ -65,11 +73,40 @@ struct UnitArt {
     double tintAmount = 0;
 };
 
+// A sheet of unit pictures, frame k showing unit type k as its composed
+// sheet stands (the help book's portraits, the tower menu's icons).
+struct Portraits {
+    double crop = 1.0;   // how much of the figure is kept, from the head down
+    bool plated = false;  // on a round plate with a rim, clipped to it
+    RGBA plate, rim;
+};
+
+// The help pictures: the in-battle help pages (the placeholder's page, its
+// drawn figure painted over with the unit's own) and the help book's
+// picture of each unit (the unit standing before a landscape).
+struct HelpArt {
+    bool pages = false;
+    Box pageBox;  // where the page's figure and its caption lie
+    RGBA paper;
+    bool book = false;
+    std::string backdrop;  // under the package's data/core/images
+    double dim = 0;
+};
+
 struct Table {
     std::string sideRange[2];  // player, enemy
     std::map<std::string, Source> sources;
     std::map<int, UnitArt> units;
+    std::map<std::string, Portraits> portraits;  // by sheet name
+    HelpArt help;
 };
+
+bool readBox(const DataReader::Value& v, Box& b) {
+    DataReader::Value l = v.asList(4, 4);
+    if (l.size() != 4) return false;
+    b = {l.at(0).asInt(0, 4096), l.at(1).asInt(0, 4096), l.at(2).asInt(1, 4096), l.at(3).asInt(1, 4096)};
+    return true;
+}
 
 bool parseFrame(const DataReader::Value& v, Frame& out) {
     const std::string s = v.asText(true);
@@ -162,6 +199,35 @@ bool readTable(DataReader& r, Table& t) {
         }
         t.units[type] = a;
     }
+    if (root.has("portraits")) {
+        DataReader::Value ps = root.object("portraits");
+        for (const auto& name : ps.keys()) {
+            DataReader::Value v = ps.get(name).asObject();
+            if (!Context::safeRelative(name)) {
+                ps.failAt("." + name, "not a plain sheet name");
+                continue;
+            }
+            Portraits pt;
+            pt.crop = v.numOr("crop", 1.0, 0.3, 1.0);
+            if (v.has("plate")) {
+                pt.plated = parseColour(v.text("plate"), pt.plate) && parseColour(v.textOr("rim", "#c8a060"), pt.rim);
+                if (!pt.plated) v.failAt(".plate", "expected \"#rrggbb\" colours for the plate and its rim");
+            }
+            t.portraits[name] = pt;
+        }
+    }
+    if (root.has("helpPages")) {
+        DataReader::Value h = root.object("helpPages");
+        t.help.pages = readBox(h.get("box"), t.help.pageBox);
+        if (!parseColour(h.text("paper"), t.help.paper)) h.failAt(".paper", "expected \"#rrggbb\"");
+    }
+    if (root.has("helpBook")) {
+        DataReader::Value h = root.object("helpBook");
+        t.help.backdrop = h.text("backdrop", true);
+        if (!Context::safeRelative(t.help.backdrop)) h.failAt(".backdrop", "not a plain relative picture path");
+        t.help.dim = h.numOr("dim", 0.0, 0.0, 0.9);
+        t.help.book = true;
+    }
     return r.ok();
 }
 
@@ -218,7 +284,9 @@ struct Pose {
 
 enum AnimId { kStand = 1, kWalk = 2, kDeath = 3, kAttack1 = 4, kAttack2 = 5 };
 
-Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool heroLike) {
+// `stride` is the unit's own picture that its walk alternates with the
+// standing one when the package gives it no walk (nullptr: none fits).
+Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool heroLike, const Frame* stride) {
     Pose p;
     const double f = length > 1 ? (pos - 1.0) / (length - 1.0) : 0.0;  // 0..1 through the animation
     auto looped = [&](const Anim& a) {
@@ -233,9 +301,17 @@ Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool her
             if (src.walk.present()) {
                 p.frame = looped(src.walk);
             } else {
-                // No walk frames: the standing figure bobs, two steps a cycle.
-                p.dy = -static_cast<int>(std::lround(2.0 * std::fabs(std::sin(2.0 * std::numbers::pi * (pos - 1) / length))));
-                if (src.stand.frames.size() > 1) p.frame = looped(src.stand);
+                // No walk frames: two steps a cycle, the figure rising on
+                // each and, where it has a stride picture, putting it on
+                // for the second half of each step, leaning into the walk.
+                const double steps = 2.0 * (pos - 1) / length;
+                p.dy = -static_cast<int>(std::lround(2.0 * std::fabs(std::sin(std::numbers::pi * steps))));
+                if (src.stand.frames.size() > 1) {
+                    p.frame = looped(src.stand);
+                } else if (stride && steps - std::floor(steps) >= 0.5) {
+                    p.frame = stride;
+                    p.dx = 1;
+                }
             }
             break;
         case kDeath:
@@ -269,6 +345,69 @@ Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool her
     return p;
 }
 
+// A source picture in the unit's colours: its side's team colour and its
+// tint. False when the package lacks it.
+bool unitPicture(Context& ctx, const Table& t, const UnitArt& ua, const std::string& path, Image& out) {
+    auto pic = ctx.sourcePicture("data/core/images/" + path);
+    if (!pic) return false;
+    out = *pic;
+    if (const TeamColours* tc = ctx.teamColours()) {
+        const auto it = tc->ranges.find(t.sideRange[ua.side == "enemy" ? 1 : 0]);
+        if (it != tc->ranges.end()) recolour(out, it->second, tc->palette);
+    }
+    if (ua.tinted) tint(out, ua.tint, ua.tintAmount);
+    return true;
+}
+
+// How much of two pictures' figure differs: the share of the pixels
+// either covers where only one does or their colours part. 1 when the
+// pictures can't be laid over each other (other sizes).
+double poseDifference(const Image& a, const Image& b) {
+    if (a.w != b.w || a.h != b.h) return 1.0;
+    long cover = 0, differ = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const RGBA p = a.at(x, y), q = b.at(x, y);
+            const bool inP = p.a >= 64, inQ = q.a >= 64;
+            if (!inP && !inQ) continue;
+            ++cover;
+            if (inP != inQ || std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 90) ++differ;
+        }
+    return cover ? static_cast<double>(differ) / cover : 1.0;
+}
+
+// The picture a unit without walk frames strides in: of its own attack
+// lead-ins and defend pictures, the one closest to its standing figure
+// that still shows a change, standing on the same feet.
+const Frame* strideOf(const Source& src, const std::map<std::string, Image>& pics) {
+    if (src.walk.present()) return nullptr;
+    const Image& base = pics.at(src.base);
+    const Box bb = opaqueBounds(base, 16);
+    if (bb.empty()) return nullptr;
+    std::vector<const Frame*> options;
+    for (const Anim* a : {&src.melee, &src.ranged}) {
+        double t = a->start;
+        for (const auto& f : a->frames) {
+            if (t < 0) options.push_back(&f);  // before the strike, not the blow itself
+            t += f.ms;
+        }
+    }
+    for (const auto& f : src.defend.frames) options.push_back(&f);
+    const Frame* best = nullptr;
+    double bestDiff = 0.4;  // more than this is another pose, not a step
+    for (const Frame* f : options) {
+        const Image& img = pics.at(f->path);
+        const Box b = opaqueBounds(img, 16);
+        if (b.empty() || std::abs((b.y + b.h) - (bb.y + bb.h)) > 3) continue;
+        const double d = poseDifference(base, img);
+        if (d >= 0.06 && d < bestDiff) {
+            bestDiff = d;
+            best = f;
+        }
+    }
+    return best;
+}
+
 class UnitComposer {
 public:
     UnitComposer(Context& ctx, const Table& t) : ctx_(ctx), t_(t) {}
@@ -285,6 +424,7 @@ public:
         Pictures pics;
         if (!loadAll(src, ua, pics, name)) return;
         const bool heroLike = rec.anims.size() > 6;
+        const Frame* stride = strideOf(src, pics);
 
         // The unit sheet, cut by the record's ranges.
         if (auto sheet = Sheet::open(ctx_, unitSheet(std::to_string(type)), err)) {
@@ -296,7 +436,7 @@ public:
                 const Placement pl = place(src, pics, sheet->cellW(1), sheet->cellH(1), sheet->visible(1), ua.size);
                 for (size_t k = 0; k < rec.anims.size(); ++k)
                     for (int i = 1; i <= rec.anims[k].length; ++i) {
-                        const Pose pose = poseFor(src, static_cast<int>(k) + 1, i, rec.anims[k].length, rec.hits[k], heroLike);
+                        const Pose pose = poseFor(src, static_cast<int>(k) + 1, i, rec.anims[k].length, rec.hits[k], heroLike, stride);
                         sheet->paintFrame(rec.anims[k].start + i - 1, draw(pics, pl, src, pose, sheet->cellW(1), sheet->cellH(1)));
                     }
                 save(*sheet, name);
@@ -320,7 +460,7 @@ public:
             const int n = sheet->frameCount();
             const int hit = rec.hits[k] > 0 ? std::min(rec.hits[k], n) : 0;
             for (int i = 1; i <= n; ++i)
-                sheet->paintFrame(i, draw(pics, pl, src, poseFor(src, static_cast<int>(k) + 1, i, n, hit, heroLike),
+                sheet->paintFrame(i, draw(pics, pl, src, poseFor(src, static_cast<int>(k) + 1, i, n, hit, heroLike, stride),
                                           sheet->cellW(1), sheet->cellH(1)));
             save(*sheet, eff);
         }
@@ -339,21 +479,12 @@ private:
         std::set<std::string> paths = {src.base};
         for (const Anim* a : {&src.stand, &src.walk, &src.defend, &src.death, &src.melee, &src.ranged})
             for (const auto& f : a->frames) paths.insert(f.path);
-        const TeamColours* tc = ctx_.teamColours();
-        const ColourRange* range = nullptr;
-        if (tc) {
-            const auto it = tc->ranges.find(t_.sideRange[ua.side == "enemy" ? 1 : 0]);
-            if (it != tc->ranges.end()) range = &it->second;
-        }
         for (const auto& p : paths) {
-            auto pic = ctx_.sourcePicture("data/core/images/" + p);
-            if (!pic) {
+            Image img;
+            if (!unitPicture(ctx_, t_, ua, p, img)) {
                 ctx_.kept(name, "no source picture " + p);
                 return false;
             }
-            Image img = *pic;
-            if (range) recolour(img, *range, tc->palette);
-            if (ua.tinted) tint(img, ua.tint, ua.tintAmount);
             pics[p] = std::move(img);
         }
         return true;
@@ -377,9 +508,14 @@ private:
         for (const Anim* a : {&src.stand, &src.walk, &src.melee, &src.ranged})
             for (const auto& f : a->frames) add(pics.at(f.path));
         const double up = std::max(1.0, -top);
-        // The widest pose may reach a little past the box: only a weapon's
-        // tip is cut, and the unit reads bigger.
-        pl.scale = std::min({vis.h / up, (vis.w / 2.0) / half * 1.25, 2.5}) * size;
+        // The package draws its figures for a 72-pixel tile, at their sizes
+        // to one another: about one to one in a 100-pixel cell, so a rat
+        // stays smaller than a troll, grown with the cell for heroes and
+        // bosses. The tallest pose still fits the box; the widest may reach
+        // a little past it: only a weapon's tip is cut, and the unit reads
+        // bigger.
+        const double natural = 1.1 * cellH / 100.0;
+        pl.scale = std::min({vis.h / up, (vis.w / 2.0) / half * 1.25, natural}) * size;
         pl.footX = cellW / 2;
         pl.footY = std::min(cellH, vis.y + vis.h);
         return pl;
@@ -414,6 +550,214 @@ private:
     std::map<std::string, Image> scaled_;  // by picture and scale
 };
 
+// The picture of unit type `type` standing, as its composed sheet shows
+// it; empty when the type has no composed art.
+Image standingPicture(Context& ctx, const Table& t, int type) {
+    if (!t.units.count(type)) return Image();
+    Record rec;
+    std::string err;
+    if (!readRecord(ctx, type, rec, err) || rec.anims.empty()) return Image();
+    const std::string own = unitSheet(std::to_string(type));
+    const std::string fromEffect = effectSheet("units/unit" + std::to_string(type) + "Move1");
+    const auto json = ctx.asset(own + ".json");
+    std::error_code ec;
+    const bool hasOwn = json && fs::exists(*json, ec);
+    auto sheet = Sheet::open(ctx, hasOwn ? own : fromEffect, err);
+    if (!sheet) return Image();
+    const int pos = hasOwn ? rec.anims[0].start : 1;
+    return pos <= sheet->frameCount() ? sheet->current(pos) : Image();
+}
+
+void composePortraits(Context& ctx, const Table& t, const std::string& name, const Portraits& pt) {
+    std::string err;
+    auto sheet = Sheet::open(ctx, effectSheet(name), err);
+    if (!sheet) {
+        ctx.kept(name, err);
+        return;
+    }
+    int made = 0;
+    for (int pos = 1; pos <= sheet->frameCount(); ++pos) {
+        Image fig = standingPicture(ctx, t, pos);
+        const Box b = fig.empty() ? Box{} : opaqueBounds(fig, 16);
+        if (b.empty()) {
+            sheet->paintFrame(pos, sheet->current(pos));  // no art for this type: its placeholder stays
+            continue;
+        }
+        // Head and shoulders: the top of the figure, as wide as it is tall.
+        const int keepH = std::max(1, std::min(b.h, static_cast<int>(std::lround(std::max(b.h * pt.crop, std::min<double>(b.w, b.h))))));
+        fig = crop(fig, {b.x, b.y, b.w, keepH});
+        const Box vis = sheet->visible(pos);
+        Image cell(sheet->cellW(pos), sheet->cellH(pos));
+        if (!pt.plated) {
+            fit(cell, fig, vis, false);
+        } else {
+            const double r = std::min(vis.w, vis.h) / 2.0, cx = vis.x + vis.w / 2.0, cy = vis.y + vis.h / 2.0;
+            Image fg(cell.w, cell.h);
+            const int in = std::max(1, static_cast<int>(r * 0.12));
+            const bool bust = pt.crop < 1.0;
+            fit(fg, fig, {vis.x + in, vis.y + in, vis.w - 2 * in, vis.h - (bust ? in : 2 * in)}, bust);
+            for (int y = 0; y < cell.h; ++y)
+                for (int x = 0; x < cell.w; ++x) {
+                    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                    if (d > r) continue;
+                    const double edge = std::clamp(r - d, 0.0, 1.0);  // a soft outer pixel
+                    // The plate darkens towards its rim; the rim is lit from above.
+                    const double shade = 1.0 - 0.35 * (d / r) * (d / r);
+                    RGBA c = {static_cast<uint8_t>(pt.plate.r * shade), static_cast<uint8_t>(pt.plate.g * shade),
+                              static_cast<uint8_t>(pt.plate.b * shade), 255};
+                    if (d > r - std::max(1.5, r * 0.1)) {
+                        const double lit = 0.75 + 0.25 * (cy - y) / r;
+                        c = {static_cast<uint8_t>(std::min(255.0, pt.rim.r * lit)), static_cast<uint8_t>(std::min(255.0, pt.rim.g * lit)),
+                             static_cast<uint8_t>(std::min(255.0, pt.rim.b * lit)), 255};
+                    } else {
+                        // The figure, inside the rim only.
+                        const RGBA f = fg.at(x, y);
+                        const double a = f.a / 255.0;
+                        c = {static_cast<uint8_t>(c.r * (1 - a) + f.r * a), static_cast<uint8_t>(c.g * (1 - a) + f.g * a),
+                             static_cast<uint8_t>(c.b * (1 - a) + f.b * a), 255};
+                    }
+                    c.a = static_cast<uint8_t>(std::lround(255 * edge));
+                    cell.at(x, y) = c;
+                }
+        }
+        sheet->paintFrame(pos, cell);
+        ++made;
+    }
+    if (made == 0) {
+        ctx.kept(name, "no unit of its frames has composed art");
+        return;
+    }
+    if (sheet->save(err)) ctx.composed();
+    else ctx.fail(name + ": " + err);
+}
+
+// The unit's base picture in its colours, cut to its figure; empty when
+// the type has no art. Large pictures start from the package's own pixels,
+// not from the battle sheet's smaller figure.
+Image figureOf(Context& ctx, const Table& t, int type) {
+    const auto it = t.units.find(type);
+    if (it == t.units.end()) return Image();
+    const Source& src = t.sources.at(it->second.source);
+    Image img;
+    if (!unitPicture(ctx, t, it->second, src.base, img)) return Image();
+    const Box b = opaqueBounds(img, 16);
+    return b.empty() ? Image() : crop(img, b);
+}
+
+// The figure grown by whole pixels (each source pixel a square, as pixel
+// art is meant to be seen) as far as `box` and `maxFactor` allow, standing
+// on the box's bottom, centred across.
+void standIn(Image& dst, const Image& fig, const Box& box, int maxFactor) {
+    const int k = std::clamp(std::min(box.w / std::max(1, fig.w), box.h / std::max(1, fig.h)), 1, maxFactor);
+    Image big(fig.w * k, fig.h * k);
+    for (int y = 0; y < big.h; ++y)
+        for (int x = 0; x < big.w; ++x) big.at(x, y) = fig.at(x / k, y / k);
+    if (big.w > box.w || big.h > box.h) big = scaled(big, std::min(big.w, box.w), std::min(big.h, box.h));
+    draw(dst, big, box.x + (box.w - big.w) / 2, box.y + box.h - big.h);
+}
+
+bool repaint(Context& ctx, const std::string& rel, const std::function<bool(Image&)>& paint) {
+    const auto path = ctx.asset(rel);
+    std::error_code ec;
+    if (!path || !fs::exists(*path, ec)) return false;
+    Image img;
+    std::string err;
+    if (!loadPicture(*path, img, err)) {
+        ctx.fail(rel + ": " + err);
+        return false;
+    }
+    if (!paint(img)) return false;
+    if (savePicture(img, *path, err)) ctx.composed();
+    else ctx.fail(rel + ": " + err);
+    return true;
+}
+
+char* fourDigits(int n, char (&buf)[16]) {
+    std::snprintf(buf, sizeof buf, "%04d", n);
+    return buf;
+}
+
+void composeHelpPage(Context& ctx, const Table& t, int page, int type) {
+    char digits[16];
+    const std::string rel = std::string("images/helpShower/HelpPage") + fourDigits(page, digits) + ".png";
+    const Image fig = figureOf(ctx, t, type);
+    if (fig.empty()) return ctx.kept(rel, "unit " + std::to_string(type) + " has no art");
+    repaint(ctx, rel, [&](Image& img) {
+        const Box& b = t.help.pageBox;
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x)
+                if (img.inside(x, y)) img.at(x, y) = t.help.paper;
+        standIn(img, fig, {b.x + 8, b.y + 8, b.w - 16, b.h - 24}, 3);
+        return true;
+    });
+}
+
+// The landscape behind the help book's pictures, cut to a picture's size
+// once for all of them.
+struct Backdrop {
+    std::shared_ptr<const Image> source;
+    std::mutex mu;
+    std::map<std::pair<int, int>, Image> bySize;
+
+    const Image& sized(int w, int h, double dim) {
+        std::lock_guard<std::mutex> lock(mu);
+        auto it = bySize.find({w, h});
+        if (it != bySize.end()) return it->second;
+        // It covers the picture, dimmed so the figure stands out.
+        const double cover = std::max(static_cast<double>(w) / source->w, static_cast<double>(h) / source->h);
+        Image back = scaledBy(*source, cover);
+        back = crop(back, {(back.w - w) / 2, (back.h - h) / 2, w, h});
+        tint(back, RGBA{0, 0, 0, 255}, dim);
+        return bySize.emplace(std::make_pair(w, h), std::move(back)).first->second;
+    }
+};
+
+void composeHelpBookPicture(Context& ctx, const Table& t, int type, Backdrop& backdrop) {
+    char digits[16];
+    const std::string rel = std::string("images/helpShower/mainHelp/Help") + fourDigits(type, digits) + ".png";
+    const Image fig = figureOf(ctx, t, type);
+    if (fig.empty()) return;  // a type without art keeps its placeholder
+    repaint(ctx, rel, [&](Image& img) {
+        img = backdrop.sized(img.w, img.h, t.help.dim);
+        standIn(img, fig, {img.w / 6, img.h / 12, img.w * 2 / 3, img.h * 5 / 6}, 5);
+        // A dark rim, as a framed plate.
+        const int rim = std::max(2, img.w / 100);
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x)
+                if (x < rim || y < rim || x >= img.w - rim || y >= img.h - rim) img.at(x, y) = RGBA{30, 22, 14, 255};
+        return true;
+    });
+}
+
+void composeHelp(Context& ctx, const Table& t, std::vector<std::function<void()>>& jobs) {
+    if (!t.help.pages && !t.help.book) return;
+    const auto helps = ctx.data("helps.json");
+    DataReader r = DataReader::fromFile("data/helps.json", helps ? helps->string() : "");
+    DataReader::Value pages = r.root().object("pages");
+    std::vector<std::pair<int, int>> pageUnits;  // page id, unit type
+    for (const auto& key : pages.keys()) {
+        DataReader::Value p = pages.get(key).asObject();
+        const int unit = p.integerOr("unit", 0, 0, 1000);
+        try {
+            if (unit > 0) pageUnits.emplace_back(std::stoi(key), unit);
+        } catch (...) {
+            pages.failAt("." + key, "not a page id");
+        }
+    }
+    if (!r.ok()) return ctx.fail(r.error());
+    if (t.help.pages)
+        for (const auto& [page, unit] : pageUnits)
+            jobs.push_back([&ctx, &t, page = page, unit = unit] { composeHelpPage(ctx, t, page, unit); });
+    if (t.help.book) {
+        auto backdrop = std::make_shared<Backdrop>();
+        backdrop->source = ctx.sourcePicture("data/core/images/" + t.help.backdrop);
+        if (!backdrop->source || backdrop->source->empty())
+            return ctx.kept("help book pictures", "no backdrop " + t.help.backdrop);
+        for (const auto& [type, ua] : t.units)
+            jobs.push_back([&ctx, &t, type = type, backdrop] { composeHelpBookPicture(ctx, t, type, *backdrop); });
+    }
+}
+
 }  // namespace
 
 int composeUnits(Context& ctx) {
@@ -427,6 +771,12 @@ int composeUnits(Context& ctx) {
     std::vector<std::function<void()>> jobs;
     for (const auto& [type, ua] : t.units)
         jobs.push_back([&ctx, &t, type = type, &ua = ua] { UnitComposer(ctx, t).composeType(type, ua); });
+    ctx.run(jobs);
+    // The portraits show the sheets just composed.
+    jobs.clear();
+    for (const auto& [name, pt] : t.portraits)
+        jobs.push_back([&ctx, &t, &name = name, &pt = pt] { composePortraits(ctx, t, name, pt); });
+    composeHelp(ctx, t, jobs);
     ctx.run(jobs);
     return 0;
 }

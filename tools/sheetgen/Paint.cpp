@@ -564,6 +564,12 @@ Box artBox(const Sheet& s, int pos, double scale) {
     } else if (s.hasFlag("rotatedX")) {
         w = cw * 0.7;
         h = ch * 0.3;
+    } else if (foot && s.family == "unit") {
+        // A unit's feet are its position, the cell's centre; the battle puts
+        // its health bar and tap box by the cell, not by this box. So the
+        // figure may take the cell's whole upper half and most of its width.
+        w = cw * 0.9;
+        h = cy + std::max(2.0, ch / 50.0);
     } else if (foot) {
         w = cw * 0.5;
         h = ch * 0.45;
