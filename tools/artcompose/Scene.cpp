@@ -176,13 +176,10 @@ void composeStatues(Context& ctx, const std::string& name) {
     if (!loadPicture(*ctx.asset(effectSheet(name) + ".png"), old, err)) return ctx.kept(name, err);
     int figures = 0;
     for (int p = 1; p <= sheet->frameCount(); ++p) {
-        std::string why;
-        auto unit = Sheet::open(ctx, unitSheet(std::to_string(p)), why);
-        Image atlas;
-        if (unit && loadPicture(*ctx.asset(unitSheet(std::to_string(p)) + ".png"), atlas, why)) {
-            const int stand = std::min(standFrame(ctx, p), unit->frameCount());
+        const Image still = unitStill(ctx, p);
+        if (!still.empty()) {
             Image cell(sheet->cellW(p), sheet->cellH(p));
-            fit(cell, trimmed(cellOf(*unit, atlas, stand)), sheet->visible(p), true);
+            fit(cell, still, sheet->visible(p), true);
             sheet->paintFrame(p, cell);
             ++figures;
         } else {
@@ -195,6 +192,19 @@ void composeStatues(Context& ctx, const std::string& name) {
 }
 
 }  // namespace
+
+namespace scene {
+
+Image unitStill(Context& ctx, int type) {
+    std::string why;
+    auto unit = Sheet::open(ctx, unitSheet(std::to_string(type)), why);
+    Image atlas;
+    if (!unit || !loadPicture(*ctx.asset(unitSheet(std::to_string(type)) + ".png"), atlas, why)) return Image();
+    const int stand = std::min(standFrame(ctx, type), unit->frameCount());
+    return trimmed(cellOf(*unit, atlas, stand));
+}
+
+}  // namespace scene
 
 int composeScene(Context& ctx) {
     auto table = ctx.table("scene.json");

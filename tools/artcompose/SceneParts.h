@@ -87,4 +87,8 @@ Image paintBattlefield(const Look& look, const Tables& t, const Battlefield& f, 
 
 void composeWorldMap(Context& ctx, const Tables& t);
 
+// Unit type `type` standing, cut to what it shows, from the unit sheet in
+// the asset folder (composed or not); empty when the type has no sheet.
+Image unitStill(Context& ctx, int type);
+
 }  // namespace art::scene
