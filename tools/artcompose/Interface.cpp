@@ -166,7 +166,7 @@ struct Painter {
             int size = static_cast<int>(v.h * (e.caption ? 0.2 : (e.plate.empty() ? 0.8 : 0.4)));
             size = std::clamp(size, 8, 72);
             const int cy = e.caption ? v.h - margin - size / 2 - v.h / 30 : v.h / 2;
-            ui::label(art, t, v.w / 2, cy + push, size, kGold, table.font, maxW);
+            ui::label(art, t, v.w / 2, cy + push, size, kGold, e.font.empty() ? table.font : e.font, maxW);
         }
         if (!lookDrawn) ui::applyLook(art, fl.look);
         if (fl.look == Look::Active) ui::glowRim(art, whole, std::max(3, std::min(v.w, v.h) / 12), RGBA{255, 214, 90, 230});

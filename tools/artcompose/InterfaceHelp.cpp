@@ -52,9 +52,11 @@ bool figure(Context& ctx, const HelpLook& look, int unit, Image& out, const Box&
     if (unit > 0) {
         const Image still = scene::unitStill(ctx, unit);
         if (!still.empty()) {
-            const double k = std::min({static_cast<double>(b.w) / still.w, static_cast<double>(b.h) / still.h, 3.0});
+            // The battle's figures are small: grown up to four times, no more,
+            // so they stay crisp.
+            const double k = std::min({static_cast<double>(b.w) / still.w, static_cast<double>(b.h) / still.h, 4.0});
             groundShadow(out, b.x + b.w / 2, b.y + b.h - 4, static_cast<int>(still.w * k * 0.45));
-            fit(out, still, b, true, 3.0);
+            fit(out, still, b, true, 4.0);
             return true;
         }
     }
@@ -82,7 +84,7 @@ void composePage(Context& ctx, const HelpLook& look, const std::string& path, co
     label(out, page.title, w / 2, m + 46, 40, kGold, "Baldur", w - 2 * m - 60);
     // The figure on the left third, the words on the rest; the bottom edge
     // stays clear for the page's buttons.
-    const Box fig{m + 24, m + 90, w * 36 / 100 - m - 24, h - 2 * m - 150};
+    const Box fig{m + 24, m + 80, w * 36 / 100 - m - 24, h - 2 * m - 170};
     if (!figure(ctx, look, page.unit, out, fig)) return ctx.kept(path, "no unit picture nor emblem");
     const int textX = fig.x + fig.w + 24, textW = w - m - 30 - textX, textTop = m + 100, textBottom = h - m - 60;
     int size = 24;
@@ -90,7 +92,7 @@ void composePage(Context& ctx, const HelpLook& look, const std::string& path, co
     while (size > 14 && static_cast<int>(lines.size()) * (size * 3 / 2) > textBottom - textTop)
         lines = wrapText(page.text, --size, kTextFont, textW);
     const int step = size * 3 / 2;
-    int y = textTop + std::max(0, (textBottom - textTop - static_cast<int>(lines.size()) * step) / 3) + step / 2;
+    int y = textTop + std::max(0, (textBottom - textTop - static_cast<int>(lines.size()) * step) / 2) + step / 2;
     for (const auto& l : lines) {
         label(out, l, textX + textW / 2, y, size, kInk, kTextFont, textW);
         y += step;

@@ -56,7 +56,7 @@ std::vector<T> oneOrList(const Value& v, F read) {
 Entry readEntry(const Value& o, const Table& t) {
     Entry e;
     onlyKeys(o, {"plate", "icon", "every", "label", "caption", "iconScale", "maxScale", "face", "round", "team", "style",
-                 "colour", "anchor", "scales", "fade", "overlay", "pulse", "units", "shine"});
+                 "colour", "anchor", "scales", "fade", "overlay", "pulse", "units", "shine", "font"});
     e.plate = o.textOr("plate", "");
     if (!e.plate.empty() && !t.plates.count(e.plate)) o.get("plate").fail("no plate \"" + e.plate + "\" in plates");
     if (o.has("icon")) e.icons = oneOrList<Icon>(o.get("icon"), readIcon);
@@ -89,6 +89,7 @@ Entry readEntry(const Value& o, const Table& t) {
     e.pulse = o.flagOr("pulse", false);
     e.units = o.flagOr("units", false);
     e.shine = o.flagOr("shine", false);
+    e.font = o.textOr("font", "");
     if (e.style.empty() && e.plate.empty() && e.icons.empty() && e.labels.empty() && !e.units)
         o.fail("draws nothing: give a plate, an icon, a label or a style");
     return e;
@@ -134,8 +135,9 @@ ImageEntry readImage(const Value& o) {
             e.marks.push_back(mk);
         }
     }
-    if (e.picture.empty() && e.icon.empty() && e.dialog.empty() && e.title.empty() && e.lines.empty() && e.marks.empty())
-        o.fail("draws nothing: give a picture, a dialog, a title or lines");
+    if (e.picture.empty() && e.icon.empty() && !e.disc && e.dialog.empty() && e.title.empty() && e.lines.empty() &&
+        e.marks.empty())
+        o.fail("draws nothing: give a picture, a disc, a dialog, a title or lines");
     return e;
 }
 

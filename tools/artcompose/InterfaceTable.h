@@ -47,6 +47,7 @@ struct Entry {
     bool pulse = false;              // fades in and out over the frames (the first one empty)
     bool units = false;              // frame k's icon is unit type k standing, from its composed sheet
     bool shine = false;              // brightens and dims again over the frames
+    std::string font;                // the labels' font id, when not the table's
 };
 
 // A plain picture: a package picture over the whole (cut to cover it, `dim`

@@ -275,6 +275,12 @@ bool readTables(Context& ctx, DataReader& r, Tables& out) {
             else out.treeSheets.push_back(name);
         }
         out.trees = pictures(ctx, v.list("images", 1), true);
+        // A sheet may have trees of its own (a region whose levels name it
+        // gets its own kind of tree); the others share "images".
+        if (v.has("bySheet")) {
+            const auto by = v.object("bySheet");
+            for (const auto& name : by.keys()) out.treesBySheet[name] = pictures(ctx, by.list(name, 1), true);
+        }
     }
     return r.ok();
 }

@@ -65,6 +65,11 @@ struct Tables {
     std::vector<std::string> statueSheets;  // drawn from the unit sheets
     std::vector<std::string> treeSheets;
     std::vector<Pic> trees;  // trimmed to what they show
+    std::map<std::string, std::vector<Pic>> treesBySheet;  // sheets with trees of their own
+    const std::vector<Pic>& treesOf(const std::string& sheet) const {
+        auto it = treesBySheet.find(sheet);
+        return it != treesBySheet.end() && !it->second.empty() ? it->second : trees;
+    }
 
     const Look* lookOf(int level) const;
 };
