@@ -143,6 +143,8 @@ TEST(ArtInterface, MarksAndHelpLooksAreCheckedByField) {
          "images.images/timeContriller/TextBack.png.marks[0].box"},
         {R"("images": {"images/timeContriller/TextBack.png": {"marks": [{"icon": "/etc/a.png", "box": [1, 2, 3, 4]}]}})",
          "images.images/timeContriller/TextBack.png.marks[0].icon"},
+        {R"("images": {"images/menu/awardsMenu/AwardsBack.jpg": {"grid": {"box": [1, 2, 3, 4], "step": [5, 5], "count": [0, 4]}}})",
+         "images.images/menu/awardsMenu/AwardsBack.jpg.grid.count[0]"},
         {R"("help": {"pages": {"pictur": "a.png"}})", "help.pages.pictur"},
         {R"("help": {"pictures": {"picture": "a/../b.png"}})", "help.pictures.picture"},
         {R"("help": {"book": {}})", "help.book"},
@@ -170,7 +172,7 @@ TEST(ArtInterface, MarksAndHelpLooksAreCheckedByField) {
 // on the label's one baseline.
 TEST(ArtInterface, ALabelsLettersShareOneBaseline) {
     Image img(200, 100);
-    art::ui::label(img, "TH", 100, 50, 48, RGBA{255, 255, 255, 255}, "Baldur", 0);
+    art::ui::label(img, "TH", 100, 50, 48, RGBA{255, 255, 255, 255}, "Baldur", 0);  // the T drawn in the text face
     int left = 0, right = 0, inkLeft = 0, inkRight = 0;
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x)

@@ -388,6 +388,16 @@ void composeImage(Context& ctx, const ui::Table& table, const std::string& path,
                   w - 2 * e.margin - 80);
         y += size + size / 2;
     }
+    if (e.grid)
+        for (int row = 0; row < e.grid->count[1]; ++row)
+            for (int col = 0; col < e.grid->count[0]; ++col) {
+                const auto& g = *e.grid;
+                const Box b{g.box[0] + col * g.step[0], g.box[1] + row * g.step[1], g.box[2], g.box[3]};
+                ui::fillBox(out, b, RGBA{90, 66, 30, g.colour.a});
+                ui::gradientBox(out, inset(b, 1), g.colour, RGBA{static_cast<uint8_t>(g.colour.r * 0.88),
+                                                                    static_cast<uint8_t>(g.colour.g * 0.88),
+                                                                    static_cast<uint8_t>(g.colour.b * 0.88), g.colour.a});
+            }
     for (const auto& m : e.marks) {
         auto ic = ctx.sourcePicture(m.icon);
         if (!ic) {

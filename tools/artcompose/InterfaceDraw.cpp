@@ -125,10 +125,12 @@ void glowRim(Image& img, const Box& b, int width, RGBA c) {
 
 namespace {
 
-// The display face draws its capital T as an open uncial stroke that reads
-// as a C ("Co battle!"); the text face's T sits well beside its letters, so
-// every capital T of a display-face label is drawn in it.
+// The display face draws its capitals T and A as open uncial strokes that
+// read as a C and an "fl" ("Co battle!", "flshmoor"); the text face's
+// capitals sit well beside its letters, so those two of a display-face
+// label are drawn in it.
 constexpr const char* kCapitalFace = "DigitalStrip";
+bool uncial(char ch) { return ch == 'T' || ch == 'A'; }
 
 bool displayFace(const std::string& font) { return plat::fontFile(font).find("Oldania") != std::string::npos; }
 
@@ -154,7 +156,7 @@ std::vector<Run> runsOf(const std::string& text, const std::string& font) {
     std::vector<Run> runs;
     if (!displayFace(font)) return {Run{text, font}};
     for (char ch : text) {
-        const std::string f = ch == 'T' ? kCapitalFace : font;
+        const std::string f = uncial(ch) ? kCapitalFace : font;
         if (runs.empty() || runs.back().font != f) runs.push_back(Run{"", f});
         runs.back().text += ch;
     }
@@ -177,6 +179,22 @@ int textWidth(const std::string& text, int size, const std::string& font) {
     return measureRuns(runs, size);
 }
 
+void faceText(plat::Canvas& canvas, const std::string& text, int cx, int cy, int size, RGBA c, const std::string& font,
+              int maxW) {
+    if (text.empty()) return;
+    auto runs = runsOf(text, font);
+    int total = measureRuns(runs, size);
+    while (maxW > 0 && total > maxW && size > 4) total = measureRuns(runs, --size);
+    int x = cx - total / 2;
+    // Every run stands on the baseline the label's own face puts at cy.
+    const int baseline = runs.size() == 1 ? 0 : cy + baselineOf(font, size);
+    for (const Run& r : runs) {
+        const int my = runs.size() == 1 ? cy : baseline - baselineOf(r.font, size);
+        canvas.text(r.text, x + r.w / 2, my, size, c, r.font);
+        x += r.w;
+    }
+}
+
 void label(Image& img, const std::string& text, int cx, int cy, int size, RGBA c, const std::string& font, int maxW) {
     if (text.empty() || img.empty()) return;
     auto runs = runsOf(text, font);
@@ -184,16 +202,8 @@ void label(Image& img, const std::string& text, int cx, int cy, int size, RGBA c
     while (maxW > 0 && total > maxW && size > 4) total = measureRuns(runs, --size);
     auto canvas = toCanvas(img);
     const int off = std::max(1, size / 14);
-    int x = cx - total / 2;
-    // Every run stands on the baseline the label's own face puts at cy.
-    const int baseline = runs.size() == 1 ? 0 : cy + baselineOf(font, size);
-    for (const Run& r : runs) {
-        const int mid = x + r.w / 2;
-        const int my = runs.size() == 1 ? cy : baseline - baselineOf(r.font, size);
-        canvas->text(r.text, mid + off, my + off, size, RGBA{10, 8, 4, 210}, r.font);
-        canvas->text(r.text, mid, my, size, c, r.font);
-        x += r.w;
-    }
+    faceText(*canvas, text, cx + off, cy + off, size, RGBA{10, 8, 4, 210}, font, 0);
+    faceText(*canvas, text, cx, cy, size, c, font, 0);
     img = fromCanvas(*canvas);
 }
 

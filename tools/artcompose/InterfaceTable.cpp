@@ -97,7 +97,7 @@ Entry readEntry(const Value& o, const Table& t) {
 
 ImageEntry readImage(const Value& o) {
     ImageEntry e;
-    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "box", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop", "marks", "titleAt"});
+    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "box", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop", "marks", "titleAt", "grid"});
     e.picture = optPath(o, "picture");
     e.dim = o.numOr("dim", 0, 0, 1);
     e.icon = optPath(o, "icon");
@@ -133,6 +133,23 @@ ImageEntry readImage(const Value& o) {
             const Value b = m.list("box", 4, 4);
             for (size_t k = 0; k < b.size(); ++k) mk.box[k] = b.at(k).asInt(0, 4096);
             e.marks.push_back(mk);
+        }
+    }
+    if (o.has("grid")) {
+        const Value g = o.get("grid").asObject();
+        if (g.present()) {
+            onlyKeys(g, {"box", "step", "count", "colour"});
+            ImageEntry::Grid gr;
+            const Value b = g.list("box", 4, 4), st = g.list("step", 2, 2), n = g.list("count", 2, 2);
+            for (size_t k = 0; k < b.size(); ++k) gr.box[k] = b.at(k).asInt(0, 4096);
+            for (size_t k = 0; k < st.size(); ++k) gr.step[k] = st.at(k).asInt(0, 4096);
+            for (size_t k = 0; k < n.size(); ++k) gr.count[k] = n.at(k).asInt(1, 64);
+            if (g.has("colour")) {
+                const Value c = g.list("colour", 4, 4);
+                gr.colour = RGBA{static_cast<uint8_t>(c.at(0).asInt(0, 255)), static_cast<uint8_t>(c.at(1).asInt(0, 255)),
+                                 static_cast<uint8_t>(c.at(2).asInt(0, 255)), static_cast<uint8_t>(c.at(3).asInt(0, 255))};
+            }
+            e.grid = gr;
         }
     }
     if (e.picture.empty() && e.icon.empty() && !e.disc && e.dialog.empty() && e.title.empty() && e.lines.empty() &&

@@ -74,6 +74,15 @@ struct ImageEntry {
         std::array<int, 4> box{0, 0, 0, 0};
     };
     std::vector<Mark> marks;
+    // Light plates in rows and columns (a box, the step to the next one
+    // across and down, how many each way), for dark words the game writes
+    // over the picture; drawn before the marks.
+    struct Grid {
+        std::array<int, 4> box{0, 0, 0, 0};
+        std::array<int, 2> step{0, 0}, count{0, 0};
+        RGBA colour{236, 222, 186, 220};
+    };
+    std::optional<Grid> grid;
 };
 
 // How the help pictures are made: the battle's help pages (a page of

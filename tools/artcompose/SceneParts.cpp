@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "InterfaceDraw.h"
 #include "core/GameData.h"
 #include "menus/WorldMapLayout.h"
 
@@ -424,8 +425,9 @@ void composeWorldMap(Context& ctx, const Tables& t) {
     for (const Tables::Region& reg : m.regions) {
         const int x = static_cast<int>(reg.labelX * sx), y = static_cast<int>(reg.labelY * sy);
         for (int dy = -2; dy <= 2; dy += 2)
-            for (int dx = -2; dx <= 2; dx += 2) words.text(reg.name, x + dx, y + dy, 32, RGBA{240, 225, 190, 200}, "Baldur", w / 2);
-        words.text(reg.name, x, y, 32, RGBA{70, 45, 25, 255}, "Baldur", w / 2);
+            for (int dx = -2; dx <= 2; dx += 2)
+                ui::faceText(words, reg.name, x + dx, y + dy, 32, RGBA{240, 225, 190, 200}, "Baldur", w / 2);
+        ui::faceText(words, reg.name, x, y, 32, RGBA{70, 45, 25, 255}, "Baldur", w / 2);
     }
     draw(img, fromCanvas(words), 0, 0);
     if (!savePicture(img, *path, err)) return ctx.fail(m.image + ": " + err);
