@@ -133,3 +133,126 @@ TEST(ArtInterface, AButtonIsPaintedInItsLooksAndKeptWhenItsPlateIsMissing) {
         for (int y = 12; y < 32 && !lettered; ++y) lettered = atlas.at(x, y).r > 150 && atlas.at(x, y).g > 150;
     EXPECT_TRUE(lettered);
 }
+
+TEST(ArtInterface, MarksAndHelpLooksAreCheckedByField) {
+    struct Case {
+        const char* body;
+        const char* field;
+    } cases[] = {
+        {R"("images": {"images/timeContriller/TextBack.png": {"marks": [{"icon": "a.png", "box": [1, 2, 3]}]}})",
+         "images.images/timeContriller/TextBack.png.marks[0].box"},
+        {R"("images": {"images/timeContriller/TextBack.png": {"marks": [{"icon": "/etc/a.png", "box": [1, 2, 3, 4]}]}})",
+         "images.images/timeContriller/TextBack.png.marks[0].icon"},
+        {R"("images": {"images/menu/awardsMenu/AwardsBack.jpg": {"grid": {"box": [1, 2, 3, 4], "step": [5, 5], "count": [0, 4]}}})",
+         "images.images/menu/awardsMenu/AwardsBack.jpg.grid.count[0]"},
+        {R"("help": {"pages": {"pictur": "a.png"}})", "help.pages.pictur"},
+        {R"("help": {"pictures": {"picture": "a/../b.png"}})", "help.pictures.picture"},
+        {R"("help": {"book": {}})", "help.book"},
+    };
+    for (const auto& c : cases) {
+        DataReader r = DataReader::fromText("data/art/interface.json",
+                                           std::string(R"({"plates": {}, "sheets": {}, )") + c.body + "}");
+        art::ui::Table t;
+        EXPECT_FALSE(art::ui::readTable(r, catalogue(), t)) << c.body;
+        EXPECT_NE(r.error().find(std::string("data/art/interface.json: ") + c.field + ":"), std::string::npos)
+            << c.body << " -> " << r.error();
+    }
+    DataReader good = DataReader::fromText("data/art/interface.json", R"({"plates": {}, "sheets": {},
+        "images": {"images/timeContriller/TextBack.png": {"marks": [{"icon": "a.png", "box": [1, 2, 3, 4]}]}},
+        "help": {"pages": {"picture": "b.png", "emblem": "e.png", "margin": 4}}})");
+    art::ui::Table t;
+    ASSERT_TRUE(art::ui::readTable(good, catalogue(), t)) << good.error();
+    EXPECT_EQ(t.images.at("images/timeContriller/TextBack.png").marks.at(0).box, (std::array<int, 4>{1, 2, 3, 4}));
+    ASSERT_TRUE(t.helpPages);
+    EXPECT_EQ(t.helpPages->emblem, "e.png");
+    EXPECT_FALSE(t.helpPictures) << "no look: the book's pictures stay placeholders";
+}
+
+// The display face's capital T is drawn in another face: both must stand
+// on the label's one baseline.
+TEST(ArtInterface, ALabelsLettersShareOneBaseline) {
+    Image img(200, 100);
+    art::ui::label(img, "TH", 100, 50, 48, RGBA{255, 255, 255, 255}, "Baldur", 0);  // the T drawn in the text face
+    int left = 0, right = 0, inkLeft = 0, inkRight = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (img.at(x, y).r > 200 && img.at(x, y).a > 200) {
+                if (x < 100) left = y, ++inkLeft;
+                else right = y, ++inkRight;
+            }
+    ASSERT_GT(inkLeft, 0);
+    ASSERT_GT(inkRight, 0);
+    EXPECT_LE(std::abs(left - right), 1) << "the T's foot at " << left << ", the H's at " << right;
+}
+
+TEST(ArtInterface, WrappedTextKeepsEveryWordAndItsWidth) {
+    const std::string text = "Beware the Bone Catapult. It walks at a slow pace and strikes from afar.";
+    for (int width : {80, 200, 2000}) {
+        const auto lines = art::ui::wrapText(text, 20, "Comic Sans MS", width);
+        std::string joined;
+        for (const auto& l : lines) {
+            joined += (joined.empty() ? "" : " ") + l;
+            if (l.find(' ') != std::string::npos) {
+                EXPECT_LE(art::ui::textWidth(l, 20, "Comic Sans MS"), width) << "\"" << l << "\" at " << width;
+            }
+        }
+        EXPECT_EQ(joined, text) << width;
+    }
+    EXPECT_EQ(art::ui::wrapText("one", 20, "Comic Sans MS", 1), std::vector<std::string>{"one"})
+        << "a word wider than the line stands alone";
+    EXPECT_TRUE(art::ui::wrapText("  ", 20, "Comic Sans MS", 100).empty());
+}
+
+// A help page is composed over its package picture at the placeholder's
+// size; without the picture, or without a unit or emblem to show, the
+// placeholder stays.
+TEST(ArtInterface, HelpPicturesAreComposedOrKeptWhole) {
+    TempDir dir;
+    const fs::path src = dir.path / "pkg", data = dir.path / "data", out = dir.path / "out";
+    const std::string page = "images/helpShower/HelpPage0001.png", book = "images/helpShower/mainHelp/Help0001.png";
+    spit(data / "helps.json", R"({"pages": {"1": {"title": "Armour", "text": "Heavy armour resists arrows."}}})");
+    std::string err;
+    Image placeholder(240, 180);
+    for (auto& p : placeholder.px) p = RGBA{0, 255, 0, 255};
+    for (const auto& p : {page, book}) {
+        fs::create_directories((out / p).parent_path());
+        ASSERT_TRUE(art::savePicture(placeholder, out / p, err)) << err;
+    }
+    SheetCatalogue::Catalogue cat;
+    cat.images.push_back({page, 240, 180, "page", "", 0});
+    cat.images.push_back({book, 240, 180, "page", "", 0});
+    art::ui::Table table;
+    table.helpPages = art::ui::HelpLook{"back.png", 0.3, "", 0, 1, "emblem.png"};
+    table.helpPictures = art::ui::HelpLook{"back.png", 0.3, "", 0, 1, ""};
+    const std::string before = slurp(out / page);
+    auto run = [&](int& composed, int& kept) {
+        art::Context ctx({src, dir.path / "tables", data, out, 1, true});
+        std::vector<std::function<void()>> jobs;
+        art::ui::helpJobs(ctx, table, cat, jobs);
+        ctx.run(jobs);
+        EXPECT_EQ(ctx.failures(), 0);
+        composed = ctx.composedCount();
+        kept = ctx.keptCount();
+    };
+    int composed = 0, kept = 0;
+    run(composed, kept);
+    EXPECT_EQ(composed, 0);
+    EXPECT_EQ(kept, 2) << "no package picture";
+    EXPECT_EQ(slurp(out / page), before);
+
+    fs::create_directories(src);
+    Image back(64, 48), emblem(16, 16);
+    for (auto& p : back.px) p = RGBA{90, 60, 200, 255};
+    for (auto& p : emblem.px) p = RGBA{250, 250, 0, 255};
+    ASSERT_TRUE(art::savePicture(back, src / "back.png", err)) << err;
+    ASSERT_TRUE(art::savePicture(emblem, src / "emblem.png", err)) << err;
+    run(composed, kept);
+    EXPECT_EQ(composed, 1) << "the page, with its emblem";
+    EXPECT_EQ(kept, 1) << "the book's picture of unit 1, which has no sheet here";
+    Image made;
+    ASSERT_TRUE(art::loadPicture(out / page, made, err)) << err;
+    EXPECT_EQ(made.w, 240);
+    EXPECT_EQ(made.h, 180);
+    EXPECT_LT(made.at(120, 5).g, 100) << "the package picture covers the placeholder";
+    EXPECT_EQ(slurp(out / book), before);
+}

@@ -160,4 +160,23 @@ TEST_F(SceneRun, ABrokenTableNamesTheFileAndField) {
     EXPECT_EQ(slurp(back(1)), before);  // nothing painted from a broken table
 }
 
+// A region's tree sheet takes its own trees; the other sheets share the
+// common ones, and a sheet whose own are all missing falls back to them.
+TEST_F(SceneRun, ATreeSheetMayHaveTreesOfItsOwn) {
+    DataReader r = DataReader::fromText("data/art/scene.json", R"({
+        "looks": {"plain": {"ground": ["terrain/g.png"], "road": ["terrain/r.png"]}},
+        "levels": [{"from": 1, "to": 2, "look": "plain"}],
+        "trees": {"sheets": ["backs/A", "backs/B", "backs/C"], "images": ["terrain/g.png"],
+                  "bySheet": {"backs/B": ["terrain/r.png"], "backs/C": ["terrain/missing.png"]}}})");
+    art::scene::Tables t;
+    ASSERT_TRUE(art::scene::readTables(ctx, r, t)) << r.error();
+    auto colour = [&](const std::string& sheet) {
+        const auto& trees = t.treesOf(sheet);
+        return trees.size() == 1 ? trees[0]->at(0, 0) : RGBA{0, 0, 0, 0};
+    };
+    EXPECT_TRUE(same(colour("backs/A"), kGrass));
+    EXPECT_TRUE(same(colour("backs/B"), kRoad));
+    EXPECT_TRUE(same(colour("backs/C"), kGrass));
+}
+
 }  // namespace

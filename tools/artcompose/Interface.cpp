@@ -15,6 +15,7 @@
 #include "Compose.h"
 #include "InterfaceDraw.h"
 #include "InterfaceTable.h"
+#include "SceneParts.h"
 
 namespace art {
 
@@ -80,6 +81,11 @@ struct Painter {
 
     // The icon of frame `pos`, prepared (face cut, recoloured, masked).
     std::optional<Image> icon(const ui::Entry& e, int pos) {
+        if (e.units) {
+            Image still = scene::unitStill(ctx, pos);
+            if (still.empty()) return std::nullopt;
+            return still;
+        }
         if (e.icons.empty()) return std::nullopt;
         const ui::Icon& ic = e.icons[static_cast<size_t>(((pos - 1) / std::max(1, e.every)) % e.icons.size())];
         if (ic.path.empty()) return std::nullopt;
@@ -160,13 +166,14 @@ struct Painter {
             int size = static_cast<int>(v.h * (e.caption ? 0.2 : (e.plate.empty() ? 0.8 : 0.4)));
             size = std::clamp(size, 8, 72);
             const int cy = e.caption ? v.h - margin - size / 2 - v.h / 30 : v.h / 2;
-            ui::label(art, t, v.w / 2, cy + push, size, kGold, table.font, maxW);
+            ui::label(art, t, v.w / 2, cy + push, size, kGold, e.font.empty() ? table.font : e.font, maxW);
         }
         if (!lookDrawn) ui::applyLook(art, fl.look);
         if (fl.look == Look::Active) ui::glowRim(art, whole, std::max(3, std::min(v.w, v.h) / 12), RGBA{255, 214, 90, 230});
         if (fl.loop >= 0) ui::brighten(art, 0.16 * (0.5 - 0.5 * std::cos(2 * kPi * fl.loop)));
         if (e.fade && frames > 1) fade(art, 1.0 - 0.7 * (pos - 1.0) / (frames - 1.0));
         if (e.pulse) fade(art, frames > 1 ? std::sin(kPi * (pos - 1.0) / (frames - 1.0)) : 0.0);
+        if (e.shine && frames > 1) ui::brighten(art, 0.3 * std::sin(kPi * (pos - 1.0) / (frames - 1.0)));
         return art;
     }
 
@@ -365,9 +372,11 @@ void composeImage(Context& ctx, const ui::Table& table, const std::string& path,
         } else {
             // A strip has its title in the middle, a panel at its top.
             const bool strip = h <= 120;
-            const int size = std::clamp(e.titleSize > 0 ? e.titleSize : (strip ? h * 2 / 5 : h / 9), 10, 96);
-            ui::label(out, e.title, w / 2, strip ? h / 2 : e.margin + std::max(size, h / 12), size, kGold, "Baldur",
-                      w - 2 * e.margin - 40);
+            const int size = std::clamp(e.titleSize > 0 ? e.titleSize : (strip ? h * 2 / 5 : h / 9), 10, 160);
+            const int x = e.titleAt[0] >= 0 ? e.titleAt[0] : w / 2;
+            const int y = e.titleAt[1] >= 0 ? e.titleAt[1] : strip ? h / 2 : e.margin + std::max(size, h / 12);
+            const int room = e.titleAt[0] >= 0 ? 2 * std::min(x, w - x) - 20 : w - 2 * e.margin - 40;
+            ui::label(out, e.title, x, y, size, kGold, "Baldur", room);
         }
     }
     int y = e.linesTop > 0 ? e.linesTop : h / 3;
@@ -378,6 +387,25 @@ void composeImage(Context& ctx, const ui::Table& table, const std::string& path,
         ui::label(out, t, w / 2, y, size, head ? kGold : RGBA{235, 230, 215, 255}, head ? "Baldur" : "Comic Sans MS",
                   w - 2 * e.margin - 80);
         y += size + size / 2;
+    }
+    if (e.grid)
+        for (int row = 0; row < e.grid->count[1]; ++row)
+            for (int col = 0; col < e.grid->count[0]; ++col) {
+                const auto& g = *e.grid;
+                const Box b{g.box[0] + col * g.step[0], g.box[1] + row * g.step[1], g.box[2], g.box[3]};
+                ui::fillBox(out, b, RGBA{90, 66, 30, g.colour.a});
+                ui::gradientBox(out, inset(b, 1), g.colour, RGBA{static_cast<uint8_t>(g.colour.r * 0.88),
+                                                                    static_cast<uint8_t>(g.colour.g * 0.88),
+                                                                    static_cast<uint8_t>(g.colour.b * 0.88), g.colour.a});
+            }
+    for (const auto& m : e.marks) {
+        auto ic = ctx.sourcePicture(m.icon);
+        if (!ic) {
+            ctx.kept(path, "a mark's picture is not installed");
+            return;
+        }
+        const Image shown = crop(*ic, opaqueBounds(*ic, 8));
+        fit(out, shown.empty() ? *ic : shown, Box{m.box[0], m.box[1], m.box[2], m.box[3]}, false, 4.0);
     }
     if (!savePicture(out, *dst, err)) {
         ctx.fail(path + ": " + err);
@@ -407,6 +435,7 @@ int composeInterface(Context& ctx) {
         jobs.push_back([&ctx, &table, &catalogue, name = name, &entry] { composeSheet(ctx, table, catalogue, name, entry); });
     for (const auto& [path, entry] : table.images)
         jobs.push_back([&ctx, &table, path = path, &entry] { composeImage(ctx, table, path, entry); });
+    ui::helpJobs(ctx, table, catalogue, jobs);
     ctx.run(jobs);
     return 0;
 }

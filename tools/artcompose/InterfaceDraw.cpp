@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+// The platform's text measure (its header pulls in SDL, which the composer
+// doesn't build against).
+namespace plat::detail {
+void measureText(const std::string& text, const std::string& fontId, int size, int wrapWidth, int& w, int& h);
+}
+
 namespace art::ui {
 
 namespace {
@@ -117,13 +123,111 @@ void glowRim(Image& img, const Box& b, int width, RGBA c) {
         }
 }
 
+namespace {
+
+// The display face draws its capitals T and A as open uncial strokes that
+// read as a C and an "fl" ("Co battle!", "flshmoor"); the text face's
+// capitals sit well beside its letters, so those two of a display-face
+// label are drawn in it.
+constexpr const char* kCapitalFace = "DigitalStrip";
+bool uncial(char ch) { return ch == 'T' || ch == 'A'; }
+
+bool displayFace(const std::string& font) { return plat::fontFile(font).find("Oldania") != std::string::npos; }
+
+struct Run {
+    std::string text, font;
+    int w = 0, h = 0;
+};
+
+// How far below the centre a text drawn centred there stands on its
+// baseline: the foot of a capital H.
+int baselineOf(const std::string& font, int size) {
+    const int side = size * 3;
+    plat::Canvas c(side, side);
+    c.clear(RGBA{0, 0, 0, 0});
+    c.text("H", side / 2, side / 2, size, RGBA{255, 255, 255, 255}, font);
+    for (int y = side - 1; y >= 0; --y)
+        for (int x = 0; x < side; ++x)
+            if (c.pixel(x, y).a > 127) return y - side / 2;
+    return size / 3;
+}
+
+std::vector<Run> runsOf(const std::string& text, const std::string& font) {
+    std::vector<Run> runs;
+    if (!displayFace(font)) return {Run{text, font}};
+    for (char ch : text) {
+        const std::string f = uncial(ch) ? kCapitalFace : font;
+        if (runs.empty() || runs.back().font != f) runs.push_back(Run{"", f});
+        runs.back().text += ch;
+    }
+    return runs;
+}
+
+int measureRuns(std::vector<Run>& runs, int size) {
+    int total = 0;
+    for (Run& r : runs) {
+        plat::detail::measureText(r.text, r.font, size, 0, r.w, r.h);
+        total += r.w;
+    }
+    return total;
+}
+
+}  // namespace
+
+int textWidth(const std::string& text, int size, const std::string& font) {
+    auto runs = runsOf(text, font);
+    return measureRuns(runs, size);
+}
+
+void faceText(plat::Canvas& canvas, const std::string& text, int cx, int cy, int size, RGBA c, const std::string& font,
+              int maxW) {
+    if (text.empty()) return;
+    auto runs = runsOf(text, font);
+    int total = measureRuns(runs, size);
+    while (maxW > 0 && total > maxW && size > 4) total = measureRuns(runs, --size);
+    int x = cx - total / 2;
+    // Every run stands on the baseline the label's own face puts at cy.
+    const int baseline = runs.size() == 1 ? 0 : cy + baselineOf(font, size);
+    for (const Run& r : runs) {
+        const int my = runs.size() == 1 ? cy : baseline - baselineOf(r.font, size);
+        canvas.text(r.text, x + r.w / 2, my, size, c, r.font);
+        x += r.w;
+    }
+}
+
 void label(Image& img, const std::string& text, int cx, int cy, int size, RGBA c, const std::string& font, int maxW) {
     if (text.empty() || img.empty()) return;
+    auto runs = runsOf(text, font);
+    int total = measureRuns(runs, size);
+    while (maxW > 0 && total > maxW && size > 4) total = measureRuns(runs, --size);
     auto canvas = toCanvas(img);
     const int off = std::max(1, size / 14);
-    canvas->text(text, cx + off, cy + off, size, RGBA{10, 8, 4, 210}, font, maxW);
-    canvas->text(text, cx, cy, size, c, font, maxW);
+    faceText(*canvas, text, cx + off, cy + off, size, RGBA{10, 8, 4, 210}, font, 0);
+    faceText(*canvas, text, cx, cy, size, c, font, 0);
     img = fromCanvas(*canvas);
+}
+
+std::vector<std::string> wrapText(const std::string& text, int size, const std::string& font, int width) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        const std::string wider = line.empty() ? word : line + " " + word;
+        if (!line.empty() && textWidth(wider, size, font) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = wider;
+        }
+        word.clear();
+    };
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\n') flush();
+        else word += ch;
+    }
+    flush();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 Image faceOf(const Image& portrait, int x, int y, int side) {

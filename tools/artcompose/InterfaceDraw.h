@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Compose.h"
 
@@ -32,6 +33,16 @@ void glowRim(Image& img, const Box& b, int width, RGBA c);
 
 // Text centred on (cx, cy) with a dark shadow, shrunk to fit maxW.
 void label(Image& img, const std::string& text, int cx, int cy, int size, RGBA c, const std::string& font, int maxW);
+// The same text with no shadow onto a canvas: every label of the composer
+// goes through it, so the display face's unclear capitals are drawn in the
+// text face wherever it writes.
+void faceText(plat::Canvas& canvas, const std::string& text, int cx, int cy, int size, RGBA c, const std::string& font,
+              int maxW);
+// The width label() gives the text at that size.
+int textWidth(const std::string& text, int size, const std::string& font);
+// The text broken at spaces into lines no wider than `width` (a word wider
+// than that stands alone on its line).
+std::vector<std::string> wrapText(const std::string& text, int size, const std::string& font, int width);
 
 // A square around the head of a portrait: the crop given (x, y, side in
 // source pixels) when side > 0, else found from the top of its opaque part.

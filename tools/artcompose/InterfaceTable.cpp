@@ -56,7 +56,7 @@ std::vector<T> oneOrList(const Value& v, F read) {
 Entry readEntry(const Value& o, const Table& t) {
     Entry e;
     onlyKeys(o, {"plate", "icon", "every", "label", "caption", "iconScale", "maxScale", "face", "round", "team", "style",
-                 "colour", "anchor", "scales", "fade", "overlay", "pulse"});
+                 "colour", "anchor", "scales", "fade", "overlay", "pulse", "units", "shine", "font"});
     e.plate = o.textOr("plate", "");
     if (!e.plate.empty() && !t.plates.count(e.plate)) o.get("plate").fail("no plate \"" + e.plate + "\" in plates");
     if (o.has("icon")) e.icons = oneOrList<Icon>(o.get("icon"), readIcon);
@@ -87,14 +87,17 @@ Entry readEntry(const Value& o, const Table& t) {
     e.fade = o.flagOr("fade", false);
     e.overlay = optPath(o, "overlay");
     e.pulse = o.flagOr("pulse", false);
-    if (e.style.empty() && e.plate.empty() && e.icons.empty() && e.labels.empty())
+    e.units = o.flagOr("units", false);
+    e.shine = o.flagOr("shine", false);
+    e.font = o.textOr("font", "");
+    if (e.style.empty() && e.plate.empty() && e.icons.empty() && e.labels.empty() && !e.units)
         o.fail("draws nothing: give a plate, an icon, a label or a style");
     return e;
 }
 
 ImageEntry readImage(const Value& o) {
     ImageEntry e;
-    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "box", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop"});
+    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "box", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop", "marks", "titleAt", "grid"});
     e.picture = optPath(o, "picture");
     e.dim = o.numOr("dim", 0, 0, 1);
     e.icon = optPath(o, "icon");
@@ -109,22 +112,69 @@ ImageEntry readImage(const Value& o) {
     e.alpha = o.numOr("alpha", 1, 0, 1);
     e.title = o.textOr("title", "");
     e.titleSize = o.integerOr("titleSize", 0, 0, 200);
+    if (o.has("titleAt")) {
+        const Value a = o.list("titleAt", 2, 2);
+        for (size_t i = 0; i < a.size(); ++i) e.titleAt[i] = a.at(i).asInt(0, 4096);
+    }
     if (o.has("lines")) {
         const Value l = o.list("lines");
         for (size_t i = 0; i < l.size(); ++i) e.lines.push_back(l.at(i).asText());
     }
     e.lineSize = o.integerOr("lineSize", 22, 6, 120);
     e.linesTop = o.integerOr("linesTop", 0, 0, 4000);
-    if (e.picture.empty() && e.icon.empty() && e.dialog.empty() && e.title.empty() && e.lines.empty())
-        o.fail("draws nothing: give a picture, a dialog, a title or lines");
+    if (o.has("marks")) {
+        const Value l = o.list("marks", 1);
+        for (size_t i = 0; i < l.size(); ++i) {
+            const Value m = l.at(i).asObject();
+            if (!m.present()) continue;
+            onlyKeys(m, {"icon", "box"});
+            ImageEntry::Mark mk;
+            mk.icon = path(m.get("icon"));
+            const Value b = m.list("box", 4, 4);
+            for (size_t k = 0; k < b.size(); ++k) mk.box[k] = b.at(k).asInt(0, 4096);
+            e.marks.push_back(mk);
+        }
+    }
+    if (o.has("grid")) {
+        const Value g = o.get("grid").asObject();
+        if (g.present()) {
+            onlyKeys(g, {"box", "step", "count", "colour"});
+            ImageEntry::Grid gr;
+            const Value b = g.list("box", 4, 4), st = g.list("step", 2, 2), n = g.list("count", 2, 2);
+            for (size_t k = 0; k < b.size(); ++k) gr.box[k] = b.at(k).asInt(0, 4096);
+            for (size_t k = 0; k < st.size(); ++k) gr.step[k] = st.at(k).asInt(0, 4096);
+            for (size_t k = 0; k < n.size(); ++k) gr.count[k] = n.at(k).asInt(1, 64);
+            if (g.has("colour")) {
+                const Value c = g.list("colour", 4, 4);
+                gr.colour = RGBA{static_cast<uint8_t>(c.at(0).asInt(0, 255)), static_cast<uint8_t>(c.at(1).asInt(0, 255)),
+                                 static_cast<uint8_t>(c.at(2).asInt(0, 255)), static_cast<uint8_t>(c.at(3).asInt(0, 255))};
+            }
+            e.grid = gr;
+        }
+    }
+    if (e.picture.empty() && e.icon.empty() && !e.disc && e.dialog.empty() && e.title.empty() && e.lines.empty() &&
+        e.marks.empty())
+        o.fail("draws nothing: give a picture, a disc, a dialog, a title or lines");
     return e;
+}
+
+HelpLook readHelp(const Value& o) {
+    HelpLook h;
+    onlyKeys(o, {"picture", "dim", "dialog", "margin", "alpha", "emblem"});
+    h.picture = path(o.get("picture"));
+    h.dim = o.numOr("dim", 0, 0, 1);
+    h.dialog = optPath(o, "dialog");
+    h.margin = o.integerOr("margin", 0, 0, 400);
+    h.alpha = o.numOr("alpha", 1, 0, 1);
+    h.emblem = optPath(o, "emblem");
+    return h;
 }
 
 }  // namespace
 
 bool readTable(DataReader& reader, const SheetCatalogue::Catalogue& catalogue, Table& out) {
     Value root = reader.root();
-    onlyKeys(root, {"about", "font", "plates", "sheets", "images"});
+    onlyKeys(root, {"about", "font", "plates", "sheets", "images", "help"});
     out.font = root.textOr("font", out.font, true);
     const Value plates = root.object("plates");
     for (const auto& name : plates.keys()) {
@@ -163,6 +213,14 @@ bool readTable(DataReader& reader, const SheetCatalogue::Catalogue& catalogue, T
             }
             out.images[p] = readImage(o);
         }
+    }
+    if (root.has("help")) {
+        const Value help = root.object("help");
+        onlyKeys(help, {"pages", "pictures"});
+        if (help.has("pages"))
+            if (const Value o = help.get("pages").asObject(); o.present()) out.helpPages = readHelp(o);
+        if (help.has("pictures"))
+            if (const Value o = help.get("pictures").asObject(); o.present()) out.helpPictures = readHelp(o);
     }
     return reader.ok();
 }

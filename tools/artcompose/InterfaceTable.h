@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,9 @@ struct Entry {
     bool fade = false;               // later frames fainter
     std::string overlay;             // a small package picture at the icon's lower right
     bool pulse = false;              // fades in and out over the frames (the first one empty)
+    bool units = false;              // frame k's icon is unit type k standing, from its composed sheet
+    bool shine = false;              // brightens and dims again over the frames
+    std::string font;                // the labels' font id, when not the table's
 };
 
 // A plain picture: a package picture over the whole (cut to cover it, `dim`
@@ -59,9 +64,37 @@ struct ImageEntry {
     double alpha = 1;
     std::string title;
     int titleSize = 0;
+    std::array<int, 2> titleAt{-1, -1};  // the title's centre, when not where its kind puts it
     std::vector<std::string> lines;  // a line starting with '#' is a heading
     int lineSize = 22;
     int linesTop = 0;
+    // Small package pictures, each fitted in its box (x, y, w, h), drawn last.
+    struct Mark {
+        std::string icon;
+        std::array<int, 4> box{0, 0, 0, 0};
+    };
+    std::vector<Mark> marks;
+    // Light plates in rows and columns (a box, the step to the next one
+    // across and down, how many each way), for dark words the game writes
+    // over the picture; drawn before the marks.
+    struct Grid {
+        std::array<int, 4> box{0, 0, 0, 0};
+        std::array<int, 2> step{0, 0}, count{0, 0};
+        RGBA colour{236, 222, 186, 220};
+    };
+    std::optional<Grid> grid;
+};
+
+// How the help pictures are made: the battle's help pages (a page of
+// data/helps.json each: its title, its text and its unit) and the help
+// book's pictures of the unit types, over a package picture.
+struct HelpLook {
+    std::string picture;  // cut to cover the whole
+    double dim = 0;
+    std::string dialog;   // a dialog frame `margin` in from the edges
+    int margin = 0;
+    double alpha = 1;
+    std::string emblem;   // shown on a page that names no unit
 };
 
 struct Table {
@@ -69,11 +102,17 @@ struct Table {
     std::map<std::string, Plate> plates;
     std::map<std::string, Entry> sheets;       // by SheetName
     std::map<std::string, ImageEntry> images;  // by asset path
+    std::optional<HelpLook> helpPages, helpPictures;
 };
 
 // Reads the table; every problem is recorded in the reader (file and field
 // named). A sheet the catalogue doesn't list, an unknown plate or style, an
 // unsafe path or an unknown key is an error.
 bool readTable(DataReader& reader, const SheetCatalogue::Catalogue& catalogue, Table& out);
+
+// The jobs that compose the help pages and the help book's unit pictures
+// the catalogue lists, as the table's help looks say (none without them).
+void helpJobs(Context& ctx, const Table& table, const SheetCatalogue::Catalogue& catalogue,
+              std::vector<std::function<void()>>& jobs);
 
 }  // namespace art::ui

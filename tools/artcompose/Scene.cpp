@@ -123,20 +123,21 @@ void composeTrees(Context& ctx, const Tables& t, const std::string& name) {
     std::string err;
     auto sheet = Sheet::open(ctx, effectSheet(name), err);
     if (!sheet) return ctx.kept(name, err.empty() ? "no placeholder sheet" : err);
-    if (t.trees.empty()) return ctx.kept(name, "no tree pictures");
+    const std::vector<Pic>& trees = t.treesOf(name);
+    if (trees.empty()) return ctx.kept(name, "no tree pictures");
     for (int p = 1; p <= sheet->frameCount(); ++p) {
         const Box vis = sheet->visible(p);
         Image cell(sheet->cellW(p), sheet->cellH(p));
         if (vis.w > 2 && vis.h > 2) {
             const double want = static_cast<double>(vis.w) / vis.h;
             std::vector<std::pair<double, size_t>> byShape;
-            for (size_t i = 0; i < t.trees.size(); ++i) {
-                const double aspect = static_cast<double>(t.trees[i]->w) / t.trees[i]->h;
+            for (size_t i = 0; i < trees.size(); ++i) {
+                const double aspect = static_cast<double>(trees[i]->w) / trees[i]->h;
                 byShape.push_back({std::abs(std::log(aspect / want)), i});
             }
             std::sort(byShape.begin(), byShape.end());
             const size_t choice = byShape[mix(static_cast<uint32_t>(p), 77) % std::min<size_t>(3, byShape.size())].second;
-            const Image& tree = *t.trees[choice];
+            const Image& tree = *trees[choice];
             fit(cell, p % 2 ? tree : mirrored(tree), vis, true);
         }
         sheet->paintFrame(p, cell);
@@ -176,13 +177,10 @@ void composeStatues(Context& ctx, const std::string& name) {
     if (!loadPicture(*ctx.asset(effectSheet(name) + ".png"), old, err)) return ctx.kept(name, err);
     int figures = 0;
     for (int p = 1; p <= sheet->frameCount(); ++p) {
-        std::string why;
-        auto unit = Sheet::open(ctx, unitSheet(std::to_string(p)), why);
-        Image atlas;
-        if (unit && loadPicture(*ctx.asset(unitSheet(std::to_string(p)) + ".png"), atlas, why)) {
-            const int stand = std::min(standFrame(ctx, p), unit->frameCount());
+        const Image still = unitStill(ctx, p);
+        if (!still.empty()) {
             Image cell(sheet->cellW(p), sheet->cellH(p));
-            fit(cell, trimmed(cellOf(*unit, atlas, stand)), sheet->visible(p), true);
+            fit(cell, still, sheet->visible(p), true);
             sheet->paintFrame(p, cell);
             ++figures;
         } else {
@@ -195,6 +193,19 @@ void composeStatues(Context& ctx, const std::string& name) {
 }
 
 }  // namespace
+
+namespace scene {
+
+Image unitStill(Context& ctx, int type) {
+    std::string why;
+    auto unit = Sheet::open(ctx, unitSheet(std::to_string(type)), why);
+    Image atlas;
+    if (!unit || !loadPicture(*ctx.asset(unitSheet(std::to_string(type)) + ".png"), atlas, why)) return Image();
+    const int stand = std::min(standFrame(ctx, type), unit->frameCount());
+    return trimmed(cellOf(*unit, atlas, stand));
+}
+
+}  // namespace scene
 
 int composeScene(Context& ctx) {
     auto table = ctx.table("scene.json");

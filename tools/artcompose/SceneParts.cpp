@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "InterfaceDraw.h"
 #include "core/GameData.h"
 #include "menus/WorldMapLayout.h"
 
@@ -275,6 +276,12 @@ bool readTables(Context& ctx, DataReader& r, Tables& out) {
             else out.treeSheets.push_back(name);
         }
         out.trees = pictures(ctx, v.list("images", 1), true);
+        // A sheet may have trees of its own (a region whose levels name it
+        // gets its own kind of tree); the others share "images".
+        if (v.has("bySheet")) {
+            const auto by = v.object("bySheet");
+            for (const auto& name : by.keys()) out.treesBySheet[name] = pictures(ctx, by.list(name, 1), true);
+        }
     }
     return r.ok();
 }
@@ -418,8 +425,9 @@ void composeWorldMap(Context& ctx, const Tables& t) {
     for (const Tables::Region& reg : m.regions) {
         const int x = static_cast<int>(reg.labelX * sx), y = static_cast<int>(reg.labelY * sy);
         for (int dy = -2; dy <= 2; dy += 2)
-            for (int dx = -2; dx <= 2; dx += 2) words.text(reg.name, x + dx, y + dy, 32, RGBA{240, 225, 190, 200}, "Baldur", w / 2);
-        words.text(reg.name, x, y, 32, RGBA{70, 45, 25, 255}, "Baldur", w / 2);
+            for (int dx = -2; dx <= 2; dx += 2)
+                ui::faceText(words, reg.name, x + dx, y + dy, 32, RGBA{240, 225, 190, 200}, "Baldur", w / 2);
+        ui::faceText(words, reg.name, x, y, 32, RGBA{70, 45, 25, 255}, "Baldur", w / 2);
     }
     draw(img, fromCanvas(words), 0, 0);
     if (!savePicture(img, *path, err)) return ctx.fail(m.image + ": " + err);

@@ -65,6 +65,11 @@ struct Tables {
     std::vector<std::string> statueSheets;  // drawn from the unit sheets
     std::vector<std::string> treeSheets;
     std::vector<Pic> trees;  // trimmed to what they show
+    std::map<std::string, std::vector<Pic>> treesBySheet;  // sheets with trees of their own
+    const std::vector<Pic>& treesOf(const std::string& sheet) const {
+        auto it = treesBySheet.find(sheet);
+        return it != treesBySheet.end() && !it->second.empty() ? it->second : trees;
+    }
 
     const Look* lookOf(int level) const;
 };
@@ -86,5 +91,9 @@ bool readTables(Context& ctx, DataReader& r, Tables& out);
 Image paintBattlefield(const Look& look, const Tables& t, const Battlefield& f, int w, int h, uint32_t seed);
 
 void composeWorldMap(Context& ctx, const Tables& t);
+
+// Unit type `type` standing, cut to what it shows, from the unit sheet in
+// the asset folder (composed or not); empty when the type has no sheet.
+Image unitStill(Context& ctx, int type);
 
 }  // namespace art::scene
