@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <numbers>
 #include <set>
 
@@ -81,32 +80,12 @@ struct Portraits {
     RGBA plate, rim;
 };
 
-// The help pictures: the in-battle help pages (the placeholder's page, its
-// drawn figure painted over with the unit's own) and the help book's
-// picture of each unit (the unit standing before a landscape).
-struct HelpArt {
-    bool pages = false;
-    Box pageBox;  // where the page's figure and its caption lie
-    RGBA paper;
-    bool book = false;
-    std::string backdrop;  // under the package's data/core/images
-    double dim = 0;
-};
-
 struct Table {
     std::string sideRange[2];  // player, enemy
     std::map<std::string, Source> sources;
     std::map<int, UnitArt> units;
     std::map<std::string, Portraits> portraits;  // by sheet name
-    HelpArt help;
 };
-
-bool readBox(const DataReader::Value& v, Box& b) {
-    DataReader::Value l = v.asList(4, 4);
-    if (l.size() != 4) return false;
-    b = {l.at(0).asInt(0, 4096), l.at(1).asInt(0, 4096), l.at(2).asInt(1, 4096), l.at(3).asInt(1, 4096)};
-    return true;
-}
 
 bool parseFrame(const DataReader::Value& v, Frame& out) {
     const std::string s = v.asText(true);
@@ -215,18 +194,6 @@ bool readTable(DataReader& r, Table& t) {
             }
             t.portraits[name] = pt;
         }
-    }
-    if (root.has("helpPages")) {
-        DataReader::Value h = root.object("helpPages");
-        t.help.pages = readBox(h.get("box"), t.help.pageBox);
-        if (!parseColour(h.text("paper"), t.help.paper)) h.failAt(".paper", "expected \"#rrggbb\"");
-    }
-    if (root.has("helpBook")) {
-        DataReader::Value h = root.object("helpBook");
-        t.help.backdrop = h.text("backdrop", true);
-        if (!Context::safeRelative(t.help.backdrop)) h.failAt(".backdrop", "not a plain relative picture path");
-        t.help.dim = h.numOr("dim", 0.0, 0.0, 0.9);
-        t.help.book = true;
     }
     return r.ok();
 }
@@ -631,133 +598,6 @@ void composePortraits(Context& ctx, const Table& t, const std::string& name, con
     else ctx.fail(name + ": " + err);
 }
 
-// The unit's base picture in its colours, cut to its figure; empty when
-// the type has no art. Large pictures start from the package's own pixels,
-// not from the battle sheet's smaller figure.
-Image figureOf(Context& ctx, const Table& t, int type) {
-    const auto it = t.units.find(type);
-    if (it == t.units.end()) return Image();
-    const Source& src = t.sources.at(it->second.source);
-    Image img;
-    if (!unitPicture(ctx, t, it->second, src.base, img)) return Image();
-    const Box b = opaqueBounds(img, 16);
-    return b.empty() ? Image() : crop(img, b);
-}
-
-// The figure grown by whole pixels (each source pixel a square, as pixel
-// art is meant to be seen) as far as `box` and `maxFactor` allow, standing
-// on the box's bottom, centred across.
-void standIn(Image& dst, const Image& fig, const Box& box, int maxFactor) {
-    const int k = std::clamp(std::min(box.w / std::max(1, fig.w), box.h / std::max(1, fig.h)), 1, maxFactor);
-    Image big(fig.w * k, fig.h * k);
-    for (int y = 0; y < big.h; ++y)
-        for (int x = 0; x < big.w; ++x) big.at(x, y) = fig.at(x / k, y / k);
-    if (big.w > box.w || big.h > box.h) big = scaled(big, std::min(big.w, box.w), std::min(big.h, box.h));
-    draw(dst, big, box.x + (box.w - big.w) / 2, box.y + box.h - big.h);
-}
-
-bool repaint(Context& ctx, const std::string& rel, const std::function<bool(Image&)>& paint) {
-    const auto path = ctx.asset(rel);
-    std::error_code ec;
-    if (!path || !fs::exists(*path, ec)) return false;
-    Image img;
-    std::string err;
-    if (!loadPicture(*path, img, err)) {
-        ctx.fail(rel + ": " + err);
-        return false;
-    }
-    if (!paint(img)) return false;
-    if (savePicture(img, *path, err)) ctx.composed();
-    else ctx.fail(rel + ": " + err);
-    return true;
-}
-
-char* fourDigits(int n, char (&buf)[16]) {
-    std::snprintf(buf, sizeof buf, "%04d", n);
-    return buf;
-}
-
-void composeHelpPage(Context& ctx, const Table& t, int page, int type) {
-    char digits[16];
-    const std::string rel = std::string("images/helpShower/HelpPage") + fourDigits(page, digits) + ".png";
-    const Image fig = figureOf(ctx, t, type);
-    if (fig.empty()) return ctx.kept(rel, "unit " + std::to_string(type) + " has no art");
-    repaint(ctx, rel, [&](Image& img) {
-        const Box& b = t.help.pageBox;
-        for (int y = b.y; y < b.y + b.h; ++y)
-            for (int x = b.x; x < b.x + b.w; ++x)
-                if (img.inside(x, y)) img.at(x, y) = t.help.paper;
-        standIn(img, fig, {b.x + 8, b.y + 8, b.w - 16, b.h - 24}, 3);
-        return true;
-    });
-}
-
-// The landscape behind the help book's pictures, cut to a picture's size
-// once for all of them.
-struct Backdrop {
-    std::shared_ptr<const Image> source;
-    std::mutex mu;
-    std::map<std::pair<int, int>, Image> bySize;
-
-    const Image& sized(int w, int h, double dim) {
-        std::lock_guard<std::mutex> lock(mu);
-        auto it = bySize.find({w, h});
-        if (it != bySize.end()) return it->second;
-        // It covers the picture, dimmed so the figure stands out.
-        const double cover = std::max(static_cast<double>(w) / source->w, static_cast<double>(h) / source->h);
-        Image back = scaledBy(*source, cover);
-        back = crop(back, {(back.w - w) / 2, (back.h - h) / 2, w, h});
-        tint(back, RGBA{0, 0, 0, 255}, dim);
-        return bySize.emplace(std::make_pair(w, h), std::move(back)).first->second;
-    }
-};
-
-void composeHelpBookPicture(Context& ctx, const Table& t, int type, Backdrop& backdrop) {
-    char digits[16];
-    const std::string rel = std::string("images/helpShower/mainHelp/Help") + fourDigits(type, digits) + ".png";
-    const Image fig = figureOf(ctx, t, type);
-    if (fig.empty()) return;  // a type without art keeps its placeholder
-    repaint(ctx, rel, [&](Image& img) {
-        img = backdrop.sized(img.w, img.h, t.help.dim);
-        standIn(img, fig, {img.w / 6, img.h / 12, img.w * 2 / 3, img.h * 5 / 6}, 5);
-        // A dark rim, as a framed plate.
-        const int rim = std::max(2, img.w / 100);
-        for (int y = 0; y < img.h; ++y)
-            for (int x = 0; x < img.w; ++x)
-                if (x < rim || y < rim || x >= img.w - rim || y >= img.h - rim) img.at(x, y) = RGBA{30, 22, 14, 255};
-        return true;
-    });
-}
-
-void composeHelp(Context& ctx, const Table& t, std::vector<std::function<void()>>& jobs) {
-    if (!t.help.pages && !t.help.book) return;
-    const auto helps = ctx.data("helps.json");
-    DataReader r = DataReader::fromFile("data/helps.json", helps ? helps->string() : "");
-    DataReader::Value pages = r.root().object("pages");
-    std::vector<std::pair<int, int>> pageUnits;  // page id, unit type
-    for (const auto& key : pages.keys()) {
-        DataReader::Value p = pages.get(key).asObject();
-        const int unit = p.integerOr("unit", 0, 0, 1000);
-        try {
-            if (unit > 0) pageUnits.emplace_back(std::stoi(key), unit);
-        } catch (...) {
-            pages.failAt("." + key, "not a page id");
-        }
-    }
-    if (!r.ok()) return ctx.fail(r.error());
-    if (t.help.pages)
-        for (const auto& [page, unit] : pageUnits)
-            jobs.push_back([&ctx, &t, page = page, unit = unit] { composeHelpPage(ctx, t, page, unit); });
-    if (t.help.book) {
-        auto backdrop = std::make_shared<Backdrop>();
-        backdrop->source = ctx.sourcePicture("data/core/images/" + t.help.backdrop);
-        if (!backdrop->source || backdrop->source->empty())
-            return ctx.kept("help book pictures", "no backdrop " + t.help.backdrop);
-        for (const auto& [type, ua] : t.units)
-            jobs.push_back([&ctx, &t, type = type, backdrop] { composeHelpBookPicture(ctx, t, type, *backdrop); });
-    }
-}
-
 }  // namespace
 
 int composeUnits(Context& ctx) {
@@ -776,7 +616,6 @@ int composeUnits(Context& ctx) {
     jobs.clear();
     for (const auto& [name, pt] : t.portraits)
         jobs.push_back([&ctx, &t, &name = name, &pt = pt] { composePortraits(ctx, t, name, pt); });
-    composeHelp(ctx, t, jobs);
     ctx.run(jobs);
     return 0;
 }
