@@ -319,6 +319,11 @@ def waves_for(n, nroads, rng, strength):
     return waves
 
 
+# The burnt lands of the second region carry dead trees, not green ones.
+ASH_LEVELS = (24, 27, 28, 29)
+ASH_TREES = 'backs/LevelTrees2'
+
+
 def level(n, strength, money, lives):
     rng = random.Random(1000 + n)
     roads = make_roads(n, rng)
@@ -328,7 +333,8 @@ def level(n, strength, money, lives):
         raise SystemExit('level 1 needs six posts')
     d = {
         'level': n, 'startMoney': money, 'monstersTotal': lives, 'pointSpacing': 1,
-        'MPoints': towers, 'TreeSprite': 'backs/LevelBackTree2', 'TreeArray': scenery(n, roads, towers, rng),
+        'MPoints': towers, 'TreeSprite': ASH_TREES if n in ASH_LEVELS else 'backs/LevelBackTree2',
+        'TreeArray': scenery(n, roads, towers, rng),
         'roads': [{'points': r} for r in roads],
         'waves': waves_for(n, len(roads), rng, strength),
     }
