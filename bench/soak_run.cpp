@@ -12,11 +12,10 @@
 #include <tuple>
 
 #include "app/AppScreens.h"
+#include "app/BattleLaunch.h"
 #include "battle/GameEngine.h"
 #include "core/Config.h"
-#include "core/GameConstants.h"
 #include "core/GameData.h"
-#include "core/MenuManager.h"
 #include "core/StartUp.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
@@ -98,17 +97,7 @@ int main(int argc, char** argv) {
     plat::addFrameListener([&watch] { watch.frame(); });
     AppScreens::install();
     StartUp::start();
-    // Once the start screen stands, the battle replaces it as the level
-    // card's start button would.
-    auto id = std::make_shared<int>(0);
-    *id = plat::addFrameListener([id, level, mode] {
-        const std::string shown = MenuManager::currentScreen();
-        if (shown.empty() || MenuManager::changing()) return;
-        plat::removeFrameListener(*id);
-        GameData::get().CurrentLevel = level;
-        GameData::get().gameMode = mode;
-        MenuManager::eventBackLevels(GameConstants::GAME_GAME, shown);
-    });
+    BattleLaunch::openOnceStarted(level, mode);
     const int rcode = plat::run();
     return watch.hung ? 3 : rcode;
 }

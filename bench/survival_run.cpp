@@ -10,13 +10,11 @@
 #include <iostream>
 #include <string>
 
-#include "app/ReferenceHeroes.h"
+#include "app/BattleLaunch.h"
 #include "battle/GameEngine.h"
-#include "battle/PanelHooks.h"
 #include "battle/ReferencePolicy.h"
 #include "core/Config.h"
 #include "core/GameData.h"
-#include "heroes/HeroesInstall.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 
@@ -46,27 +44,9 @@ int main(int argc, char** argv) {
     std::string err;
     if (!plat::init(rc, err)) return fail(err);
 
-    GameData& gd = GameData::get();
-    gd.CurrentLevel = map;
-    gd.gameMode = 1;
-    const int open = gd.getSurvivalData(map).openLevel;
-    gd.LevelsArray.assign(GameData::kLevels, GameData::LEVEL_LOCKED);
-    for (int i = 0; i < GameData::kLevels && i <= open; ++i)
-        gd.LevelsArray[static_cast<size_t>(i)] = i < open ? 1 : GameData::LEVEL_OPEN;
     bool left = false;
-    PanelHooks::Panels p;
-    auto leave = [&](const PanelHooks::Answer& a) {
-        left = true;
-        a("quit");
-    };
-    p.win = [&](const plat::GroupPtr&, int, int, const PanelHooks::Answer& a) { leave(a); };
-    p.lose = p.survival = [&](const plat::GroupPtr&, const PanelHooks::Answer& a) { leave(a); };
-    p.pause = [](const plat::GroupPtr&, const PanelHooks::Answer& a) { a("resume"); };
-    PanelHooks::install(p);
-    HeroesInstall::install();
-    ReferenceHeroes::install();
-    GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
-    if (!GameEngine::active() || !GameEngine::current().isSurvival) return fail("map " + std::to_string(map) + " did not start");
+    const bool started = BattleLaunch::startUnwatched(map, 1, left);
+    if (!started || !GameEngine::current().isSurvival) return fail("map " + std::to_string(map) + " did not start");
 
     ReferencePolicy::Policy policy;
     policy.start();

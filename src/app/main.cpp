@@ -15,20 +15,15 @@
 
 #include "battle/HelpShowIcon.h"
 #include "app/AppScreens.h"
-#include "heroes/HeroesInstall.h"
+#include "app/BattleLaunch.h"
 #include "battle/GameEngine.h"
 #include "battle/LevelCheck.h"
-#include "battle/PanelHooks.h"
 #include "battle/ReferencePolicy.h"
-#include "app/ReferenceHeroes.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
-#include "core/GameConstants.h"
 #include "core/GameData.h"
-#include "core/MenuManager.h"
 #include "core/DataCheck.h"
 #include "menus/ProgressData.h"
-#include "core/SoundManager.h"
 #include "core/StartUp.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
@@ -171,35 +166,9 @@ int simulate(const Options& o) {
     rc.headless = true;
     std::string err;
     if (!plat::init(rc, err)) return fail(err);
-    // Nobody hears a simulation: no sound file is loaded or played.
-    SoundManager::soundOff();
-    SoundManager::musicOff();
-    GameData& gd = GameData::get();
-    gd.CurrentLevel = o.simulate;
-    gd.gameMode = o.mode;
-    // A survival map opens when its campaign level is won: it is played by
-    // the player who has just opened it, with what that campaign unlocked.
-    if (o.simulate > GameData::kSurvivalLevelBase) {
-        const int open = gd.getSurvivalData(o.simulate).openLevel;
-        gd.LevelsArray.assign(GameData::kLevels, GameData::LEVEL_LOCKED);
-        for (int i = 0; i < GameData::kLevels && i <= open; ++i)
-            gd.LevelsArray[static_cast<size_t>(i)] = i < open ? 1 : GameData::LEVEL_OPEN;
-    }
     bool left = false;
-    PanelHooks::Panels p;
-    auto leave = [&](const PanelHooks::Answer& a) {
-        left = true;
-        a("quit");
-    };
-    p.win = [&](const plat::GroupPtr&, int, int, const PanelHooks::Answer& a) { leave(a); };
-    p.lose = p.survival = [&](const plat::GroupPtr&, const PanelHooks::Answer& a) { leave(a); };
-    // Nobody presses pause in a simulation; a pause panel would only stall it.
-    p.pause = [](const plat::GroupPtr&, const PanelHooks::Answer& a) { a("resume"); };
-    PanelHooks::install(p);
-    HeroesInstall::install();
-    ReferenceHeroes::install();
-    GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
-    if (!GameEngine::active()) {
+    const bool started = BattleLaunch::startUnwatched(o.simulate, o.mode, left);
+    if (!started) {
         plat::shutdown();
         return fail("level " + std::to_string(o.simulate) + " can't be played (see the log)");
     }
@@ -323,18 +292,7 @@ int run(int argc, char** argv) {
     AppScreens::install();
     StartUp::start();
     if (o.battle) {
-        // Once the start screen stands, the battle replaces it as the level
-        // card's start button would: scripted input then plays that battle.
-        const int level = o.battle, mode = o.mode;
-        auto id = std::make_shared<int>(0);
-        *id = plat::addFrameListener([id, level, mode] {
-            const std::string shown = MenuManager::currentScreen();
-            if (shown.empty() || MenuManager::changing()) return;
-            plat::removeFrameListener(*id);
-            GameData::get().CurrentLevel = level;
-            GameData::get().gameMode = mode;
-            MenuManager::eventBackLevels(GameConstants::GAME_GAME, shown);
-        });
+        BattleLaunch::openOnceStarted(o.battle, o.mode);
     }
     return plat::run();
 }
