@@ -39,13 +39,10 @@ void StepClock::joinInternal(const std::shared_ptr<Sprite>& sprite, unsigned lon
 void StepClock::wakeInternal(const std::shared_ptr<Sprite>& sprite, unsigned long ticket) {
     sprite->clockAwake_ = true;
     const SpriteEntry e{sprite, sprite.get(), ticket};
-    if (stepping_) {
-        woken_.push_back({e, false});
-        return;
-    }
-    auto at = std::lower_bound(awake_.begin(), awake_.end(), ticket,
-                               [](const SpriteEntry& x, unsigned long t) { return x.ticket < t; });
-    awake_.insert(at, e);
+    // Between ticks the order matters only from the next one, which merges
+    // them in all at once.
+    if (stepping_) woken_.push_back({e, false});
+    else pending_.push_back(e);
 }
 
 void StepClock::joinInternal(const std::shared_ptr<detail::TransitionState>& transition) {
@@ -58,11 +55,21 @@ size_t StepClock::spriteCount() const {
     }));
 }
 
+// Merges sprites (in any order) into the awake ones, by ticket.
+void StepClock::mergeIn(std::vector<SpriteEntry>& more) {
+    auto byTicket = [](const SpriteEntry& a, const SpriteEntry& b) { return a.ticket < b.ticket; };
+    std::sort(more.begin(), more.end(), byTicket);
+    const auto mid = static_cast<std::ptrdiff_t>(awake_.size());
+    awake_.insert(awake_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more.clear();
+    std::inplace_merge(awake_.begin(), awake_.begin() + mid, awake_.end(), byTicket);
+}
+
 double StepClock::nowMsInternal() const { return static_cast<double>(steps_) * kFrameMs; }
 
 // One sprite at its turn in the tick: false when the clock can let it go
 // (gone, moved to another clock, or standing still until played again).
-bool StepClock::visit(const SpriteEntry& e) {
+bool StepClock::visit(SpriteEntry& e) {
     if (e.sprite.expired()) return false;
     Sprite* sp = e.raw;
     if (sp->clockTicketInternal() != e.ticket || sp->removed()) return false;
@@ -70,11 +77,14 @@ bool StepClock::visit(const SpriteEntry& e) {
         sp->clockAwake_ = false;
         return false;
     }
-    nextAwake_.push_back(e);
-    if (!sp->onStage()) return true;
+    if (!sp->onStage()) {
+        nextAwake_.push_back(std::move(e));
+        return true;
+    }
     // Held across its events, which may drop every other reference (and
     // add or wake sprites, which wait in woken_ until the tick ends).
     const SpritePtr held = e.sprite.lock();
+    nextAwake_.push_back(std::move(e));
     sp->stepFrameInternal();
     return true;
 }
@@ -95,6 +105,7 @@ void StepClock::step() {
     // has not passed yet. Those woken meanwhile are few, so the next one due
     // is looked up by a walk over them.
     const unsigned long limit = lastJoined_;
+    if (!pending_.empty()) mergeIn(pending_);
     nextAwake_.clear();
     auto nextWoken = [&](unsigned long below) -> Woken* {
         Woken* best = nullptr;
@@ -113,7 +124,7 @@ void StepClock::step() {
             if (!w) break;
             w->visited = true;
             cursor_ = w->entry.ticket;
-            const SpriteEntry e = w->entry;  // woken_ may grow while it steps
+            SpriteEntry e = w->entry;  // woken_ may grow while it steps
             visit(e);
         }
         if (i == nAwake) break;
@@ -130,13 +141,10 @@ void StepClock::step() {
     awake_.swap(nextAwake_);
     nextAwake_.clear();
     if (!woken_.empty()) {
-        const size_t mid = awake_.size();
-        for (const auto& w : woken_)
-            if (!w.visited) awake_.push_back(w.entry);
+        for (auto& w : woken_)
+            if (!w.visited) pending_.push_back(std::move(w.entry));
         woken_.clear();
-        auto byTicket = [](const SpriteEntry& a, const SpriteEntry& b) { return a.ticket < b.ticket; };
-        std::sort(awake_.begin() + static_cast<std::ptrdiff_t>(mid), awake_.end(), byTicket);
-        std::inplace_merge(awake_.begin(), awake_.begin() + static_cast<std::ptrdiff_t>(mid), awake_.end(), byTicket);
+        mergeIn(pending_);
     }
     transitions_.erase(std::remove_if(transitions_.begin(), transitions_.end(),
                                       [](const std::shared_ptr<detail::TransitionState>& t) { return t->done; }),

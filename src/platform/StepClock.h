@@ -60,7 +60,8 @@ private:
         SpriteEntry entry;
         bool visited;
     };
-    bool visit(const SpriteEntry& e);
+    bool visit(SpriteEntry& e);
+    void mergeIn(std::vector<SpriteEntry>& more);
     // Every sprite that joined, in joining order (the order of the tickets),
     // swept of the gone ones as it grows: what spriteCount reads.
     std::vector<SpriteEntry> members_;
@@ -72,6 +73,8 @@ private:
     std::vector<SpriteEntry> nextAwake_;
     // Joined or played during a tick: merged into awake_ after it.
     std::vector<Woken> woken_;
+    // Played between ticks: merged in as the next tick begins.
+    std::vector<SpriteEntry> pending_;
     unsigned long lastJoined_ = 0;
     unsigned long cursor_ = 0;  // ticket being visited
     std::vector<std::shared_ptr<detail::TransitionState>> transitions_;
