@@ -377,6 +377,42 @@ TEST_F(BattleTest, AreaReachIsAnEllipseAndSparesTheCastersTeam) {
         << "queries measure to the heart point";
 }
 
+// The quick answers (the fight seen last, the per-type lists) must follow
+// the list itself: a unit that leaves it, or stops fighting, no longer counts.
+TEST_F(BattleTest, FightAndTypeQueriesFollowTheUnitListAsItChanges) {
+    start();
+    auto& list = GameEngine::current().manArray;
+    list.clear();
+    GameUnitPtr a = GameEngine::createManInPos(100, 100, 10, TEAM_PLAYER);
+    GameUnitPtr b = GameEngine::createManInPos(300, 300, 11, TEAM_PLAYER);
+    for (const auto& u : {a, b}) u->isBot = false;
+    EXPECT_FALSE(GameEngine::isPlayMeeleSound());
+    a->isInMeleBattle = true;
+    a->attackKind = 1;
+    EXPECT_TRUE(GameEngine::isPlayMeeleSound());
+    a->attackKind = 2;
+    EXPECT_FALSE(GameEngine::isPlayMeeleSound()) << "the fighter seen last stopped";
+    a->attackKind = 1;
+    EXPECT_TRUE(GameEngine::isPlayMeeleSound());
+    list[0] = b;  // replaced in place, as no battle code does, yet answered right
+    list.pop_back();
+    EXPECT_FALSE(GameEngine::isPlayMeeleSound());
+
+    list.clear();
+    for (int type : {10, 700, 10, 11}) GameEngine::createManInPos(200, 200, type, TEAM_ENEMY);
+    auto types = [](int t) {
+        std::vector<int> at;
+        for (const GameUnit* u : GameEngine::unitsOfType(t)) at.push_back(u->type);
+        return at;
+    };
+    EXPECT_EQ(types(10).size(), 2u);
+    EXPECT_EQ(types(700), std::vector<int>{700}) << "a type past the flat table";
+    EXPECT_TRUE(types(12).empty());
+    list.erase(list.begin());
+    EXPECT_EQ(types(10).size(), 1u);
+    EXPECT_EQ(GameEngine::unitsOfType(10).front(), list[1].get());
+}
+
 TEST_F(BattleTest, AChainOverTwoUnitsJumpsBackAndHoldsNoDanglingTarget) {
     start();
     GameUnitPtr a = GameEngine::createManInPos(100, 100, 10, TEAM_ENEMY);

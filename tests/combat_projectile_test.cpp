@@ -419,3 +419,21 @@ TEST_F(ProjectileTest, TrailSpritesAreReusedNotMadeAnew) {
     EXPECT_LE(ProjectileTrails::pooledCount(), static_cast<size_t>(frames + 2));
     EXPECT_LE(ProjectileTrails::busyCount(), ProjectileTrails::pooledCount());
 }
+
+// A trail played again takes the idle sprite made first, so the pool's
+// sprites keep their places in the stacking of their layer.
+TEST_F(ProjectileTest, TrailsPlayTheirFirstMadeIdleSpriteAgain) {
+    const int frames = SheetCatalogue::frameCount("casts/FireBallGray");
+    ASSERT_GT(frames, 0);
+    auto layer = plat::newGroup(GameEngine::current().mcEffectsContainer.get());
+    for (int i = 0; i < 3; ++i) ProjectileTrails::play("casts/FireBallGray", 10.0 * i, 0, 0, 1, 1, layer);
+    ASSERT_EQ(layer->numChildren(), 3u);
+    for (int i = 0; i < frames + 2; ++i) plat::runFrames(1);
+    for (int i = 0; i < 3; ++i) ASSERT_FALSE(layer->children()[static_cast<size_t>(i)]->isVisible) << i;
+    for (int k = 0; k < 2; ++k) {
+        ProjectileTrails::play("casts/FireBallGray", 100, 100, 0, 1, 1, layer);
+        EXPECT_TRUE(layer->children()[static_cast<size_t>(k)]->isVisible) << "play " << k;
+        EXPECT_FALSE(layer->children()[2]->isVisible);
+    }
+    EXPECT_EQ(layer->numChildren(), 3u) << "no sprite made anew";
+}

@@ -116,6 +116,47 @@ TEST_F(StepClockTest, SpritesTickInJoinOrderAndOnlyWhenLivePlayingAndShown) {
     EXPECT_EQ(clock->spriteCount(), 4u) << "the removed sprite is let go";
 }
 
+// A sprite standing still costs a tick nothing, yet one played again by an
+// event of the same tick still moves in its turn if its turn is yet to come,
+// exactly as a walk over every sprite in joining order would do.
+TEST_F(StepClockTest, SpritesPlayedAgainDuringATickKeepTheirTurn) {
+    auto clock = plat::makeStepClock();
+    std::vector<std::string> log;
+    auto before = sprite(), waker = sprite(), after = sprite(), last = sprite();
+    before->name = "before";
+    waker->name = "waker";
+    after->name = "after";
+    last->name = "last";
+    for (auto* s : {&before, &waker, &after, &last}) {
+        (*s)->setClock(clock);
+        (*s)->addSpriteListener([&log](const plat::SpriteEvent& e) { log.push_back(e.target->name); });
+    }
+    before->pause();
+    after->pause();
+    clock->step();  // both let sleep
+    EXPECT_EQ(log, (std::vector<std::string>{"waker", "last"}));
+    log.clear();
+    const int id = waker->addSpriteListener([&](const plat::SpriteEvent&) {
+        before->play();  // its turn has passed: next tick
+        after->play();   // its turn is still to come: this tick
+    });
+    clock->step();
+    EXPECT_EQ(log, (std::vector<std::string>{"waker", "after", "last"}));
+    waker->removeSpriteListener(id);
+    log.clear();
+    clock->step();
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "waker", "after", "last"}));
+
+    // Paused and played between ticks: back in its first place, not last.
+    log.clear();
+    waker->pause();
+    clock->step();
+    waker->play();
+    clock->step();
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "after", "last", "before", "waker", "after", "last"}));
+    EXPECT_EQ(clock->spriteCount(), 4u);
+}
+
 TEST_F(StepClockTest, TransitionsRunOnTicksOnly) {
     auto clock = plat::makeStepClock();
     auto r = plat::newRect(nullptr, 0, 0, 10, 10);

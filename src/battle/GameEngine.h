@@ -115,8 +115,15 @@ struct Battle {
         std::uint64_t stamp = ~0ull;
         size_t size = 0;
         const void* data = nullptr;
-        std::unordered_map<int, std::vector<GameUnit*>> lists;
+        static constexpr int kFlat = 512;
+        std::vector<std::vector<GameUnit*>> flat;                // types 0 to kFlat - 1
+        std::unordered_map<int, std::vector<GameUnit*>> lists;  // any other
     } unitsByType;
+    // The unit last found in a melee fight, and its place in manArray.
+    struct {
+        GameUnit* unit = nullptr;
+        size_t index = 0;
+    } meleeSoundHint;
 };
 
 // Result of a battle as the command line and the balance check read it.

@@ -137,14 +137,27 @@ const std::vector<GameUnit*>& unitsOfType(int unitType) {
     Battle& b = current();
     auto& ix = b.unitsByType;
     if (ix.stamp != b.manArrayStamp || ix.size != b.manArray.size() || ix.data != b.manArray.data()) {
+        // Rebuilt whenever a unit comes or goes, often several times a
+        // step: the usual type numbers index a flat table.
+        for (auto& list : ix.flat) list.clear();
         for (auto& [t, list] : ix.lists) list.clear();
-        for (const GameUnitPtr& u : b.manArray)
-            if (u) ix.lists[u->type].push_back(u.get());
+        for (const GameUnitPtr& u : b.manArray) {
+            if (!u) continue;
+            if (u->type >= 0 && u->type < Battle::UnitsByType::kFlat) {
+                const size_t t = static_cast<size_t>(u->type);
+                if (ix.flat.size() <= t) ix.flat.resize(t + 1);
+                ix.flat[t].push_back(u.get());
+            } else {
+                ix.lists[u->type].push_back(u.get());
+            }
+        }
         ix.stamp = b.manArrayStamp;
         ix.size = b.manArray.size();
         ix.data = b.manArray.data();
     }
     static const std::vector<GameUnit*> none;
+    if (unitType >= 0 && unitType < Battle::UnitsByType::kFlat)
+        return static_cast<size_t>(unitType) < ix.flat.size() ? ix.flat[static_cast<size_t>(unitType)] : none;
     auto it = ix.lists.find(unitType);
     return it == ix.lists.end() ? none : it->second;
 }
@@ -259,9 +272,24 @@ GameUnitPtr getUnitInCube(double x, double y, int team, bool sameTeam) {
     return nullptr;
 }
 
+// Asked whenever a unit leaves a fight; the unit found fighting last time
+// is asked first, and still counts only while it holds its place in the list.
 bool isPlayMeeleSound() {
-    for (const GameUnitPtr& u : current().manArray)
-        if (u && u->isPlayMeeleSound()) return true;
+    Battle& b = current();
+    auto& hint = b.meleeSoundHint;
+    if (hint.unit && hint.index < b.manArray.size() && b.manArray[hint.index].get() == hint.unit &&
+        hint.unit->isPlayMeeleSound())
+        return true;
+    hint.unit = nullptr;
+    const size_t n = b.manArray.size();
+    for (size_t i = 0; i < n; ++i) {
+        GameUnit* u = b.manArray[i].get();
+        if (u && u->isPlayMeeleSound()) {
+            hint.unit = u;
+            hint.index = i;
+            return true;
+        }
+    }
     return false;
 }
 

@@ -439,6 +439,16 @@ const std::string& Sprite::sequence() const { return seqs_[seq_].name; }
 void Sprite::play() {
     if (removed_) return;
     playing_ = true;
+    if (clockTicket_ != 0 && !clockAwake_)
+        if (auto c = clock_.lock())
+            if (auto self = std::static_pointer_cast<Sprite>(weak_from_this().lock())) c->wakeInternal(self, clockTicket_);
+    if (clockTicket_ == 0) listOnDisplayClock();
+}
+
+// The runtime walks the sprites listed here every display frame; one on a
+// step clock is left off it (a battle has thousands), and listed again, last,
+// when it plays on the display clock once more.
+void Sprite::listOnDisplayClock() {
     unsigned gen = detail::spriteRegistryGeneration();
     if (registeredIn_ != gen) {
         auto self = std::dynamic_pointer_cast<Sprite>(weak_from_this().lock());
@@ -528,6 +538,7 @@ void Sprite::setClock(const StepClockPtr& c) {
     if (!c) {
         clockTicket_ = 0;
         clock_.reset();
+        if (playing_ && !removed_) listOnDisplayClock();
         return;
     }
     if (clockTicket_ != 0 && clock_.lock() == c) return;

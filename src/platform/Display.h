@@ -290,8 +290,11 @@ public:
     // Internal: one sheet frame on a step clock's tick, time scale ignored.
     void stepFrameInternal();
     unsigned long clockTicketInternal() const { return clockTicket_; }
+    // Internal: the runtime let go of its entry for this sprite.
+    void unlistedInternal() { registeredIn_ = 0; }
 
 private:
+    void listOnDisplayClock();
     void emit(SpritePhase ph);
     // Wraps to frame 1 past the last one and tells listeners which it was.
     void nextFrame();
@@ -313,6 +316,9 @@ private:
     // an entry a clock kept from an earlier stay can't advance it twice.
     unsigned long clockTicket_ = 0;
     std::weak_ptr<StepClock> clock_;
+    // Listed among its clock's sprites that may be playing.
+    bool clockAwake_ = false;
+    friend class StepClock;
 };
 
 // A grey-level picture: white lets touches and pixels through, black not.

@@ -204,8 +204,15 @@ void advanceSprites() {
         sp->advanceFrame();
     }
     auto& v = s.sprites;
+    // Sprites gone to a step clock leave the list too; they join it again
+    // when back on the display clock.
     v.erase(std::remove_if(v.begin(), v.end(),
-                           [](const RegisteredSprite& e) { return e.sprite.expired() || e.raw->removed(); }),
+                           [](const RegisteredSprite& e) {
+                               if (e.sprite.expired() || e.raw->removed()) return true;
+                               if (!e.raw->onStepClock()) return false;
+                               e.raw->unlistedInternal();
+                               return true;
+                           }),
             v.end());
 }
 

@@ -34,14 +34,18 @@ public:
 
     // Ticks so far.
     long long steps() const { return steps_; }
-    // Sprites and transitions the clock still lists (some may be finished
-    // or removed and wait to be let go at the end of the next tick).
-    size_t spriteCount() const { return sprites_.size(); }
+    // Sprites on the clock that are still alive and not removed, playing or
+    // not; and the transitions it still lists (finished ones wait to be let
+    // go at the end of the next tick).
+    size_t spriteCount() const;
     size_t transitionCount() const { return transitions_.size(); }
 
     // Internal: Sprite::setClock and transitionTo hand their objects here.
     void joinInternal(const std::shared_ptr<Sprite>& sprite, unsigned long ticket);
     void joinInternal(const std::shared_ptr<detail::TransitionState>& transition);
+    // Internal: Sprite::play of a sprite on this clock that the clock let
+    // sleep when it found it standing still.
+    void wakeInternal(const std::shared_ptr<Sprite>& sprite, unsigned long ticket);
     double nowMsInternal() const;
 
 private:
@@ -52,7 +56,27 @@ private:
         Sprite* raw;
         unsigned long ticket;
     };
-    std::vector<SpriteEntry> sprites_;
+    struct Woken {
+        SpriteEntry entry;
+        bool visited;
+    };
+    bool visit(SpriteEntry& e);
+    void mergeIn(std::vector<SpriteEntry>& more);
+    // Every sprite that joined, in joining order (the order of the tickets),
+    // swept of the gone ones as it grows: what spriteCount reads.
+    std::vector<SpriteEntry> members_;
+    size_t sweepAt_ = 64;
+    // Those that may be playing, in joining order: a tick walks only these,
+    // so the many sprites that stand still (idle pooled effects, paused
+    // bodies) cost nothing until played again.
+    std::vector<SpriteEntry> awake_;
+    std::vector<SpriteEntry> nextAwake_;
+    // Joined or played during a tick: merged into awake_ after it.
+    std::vector<Woken> woken_;
+    // Played between ticks: merged in as the next tick begins.
+    std::vector<SpriteEntry> pending_;
+    unsigned long lastJoined_ = 0;
+    unsigned long cursor_ = 0;  // ticket being visited
     std::vector<std::shared_ptr<detail::TransitionState>> transitions_;
     long long steps_ = 0;
     bool stepping_ = false;
