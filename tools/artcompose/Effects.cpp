@@ -87,8 +87,8 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
             DataReader::Value pics = e.list("pictures", 1, 200);
             for (size_t i = 0; i < pics.size(); ++i) {
                 bool ok = true;
-                const std::string spec = pics.at(i).asText(true);
-                for (const auto& p : expandRange(spec, ok)) {
+                const std::string range = pics.at(i).asText(true);
+                for (const auto& p : expandRange(range, ok)) {
                     if (!Context::safeRelative(p)) ok = false;
                     else fx.pictures.push_back(p);
                 }
