@@ -22,6 +22,7 @@
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
+#include "core_reset.h"
 #include "headless_fixture.h"
 #include "heroes/ExperienceCounter.h"
 #include "menus/GameModeMenu.h"
@@ -58,14 +59,7 @@ protected:
         HeadlessTest::TearDown();
     }
     static void clean() {
-        Button::resetAll();
-        EffectsEngine::reset();
-        UnitsLoader::reset();
-        GameTimersManager::reset();
-        SoundManager::reset();
-        LoadSave::reset();
-        GameData::get().reset();
-        MedalManager::resetMedals();
+        tv_test::resetGameServices();
     }
     // The map's module as the menu manager drives it.
     void showMap(bool replay) {

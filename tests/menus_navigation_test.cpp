@@ -31,6 +31,7 @@
 #include "core/pinchlib.h"
 #include "core/UnitsLoader.h"
 #include "core_sprites_fixture.h"
+#include "core_reset.h"
 #include "headless_fixture.h"
 #include "menus/ComixMenu.h"
 #include "menus/CreditsMenu.h"
@@ -79,15 +80,8 @@ protected:
     static void clean() {
         MenuManager::reset();
         Gate::reset();
-        Button::resetAll();
-        EffectsEngine::reset();
-        UnitsLoader::reset();
-        GameTimersManager::reset();
-        SoundManager::reset();
-        LoadSave::reset();
-        GameData::get().reset();
+        tv_test::resetGameServices();
         GameData::get().isFullScrin = false;
-        MedalManager::resetMedals();
     }
     void effect(const std::string& sheet, int frames) { sprites_test::writeEffect(tempDir() / "assets", sheet, {frames}); }
     // Runs frames until no screen change is under way; answers how many.

@@ -24,6 +24,7 @@
 #include "core/PurchaseManager.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
+#include "core_reset.h"
 #include "headless_fixture.h"
 #include "menus/AwardsMenu.h"
 #include "heroes/Hero.h"
@@ -59,15 +60,8 @@ protected:
         HeadlessTest::TearDown();
     }
     static void clean() {
-        Button::resetAll();
-        EffectsEngine::reset();
-        UnitsLoader::reset();
-        GameTimersManager::reset();
-        SoundManager::reset();
-        LoadSave::reset();
         GameStore::reset();
-        GameData::get().reset();
-        MedalManager::resetMedals();
+        tv_test::resetGameServices();
     }
     void show(MenuManager::ScreenModule m) {
         module_ = std::move(m);
