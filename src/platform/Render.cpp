@@ -40,10 +40,12 @@ struct RenderState {
     SDL_Surface* shotSurface = nullptr;
 };
 
-// Where a draw goes: a renderer (the window) or the compositor's surface.
+// Where a draw goes: a renderer (the window) or the compositor's surface,
+// through the list its quads are recorded in.
 struct Out {
     SDL_Renderer* r = nullptr;
     SoftTarget* soft = nullptr;
+    SoftList* list = nullptr;
 };
 
 // A picture of either kind, with its size.
@@ -74,7 +76,7 @@ void quad(const Out& out, const Affine2D& m, double x0, double y0, double x1, do
           const Pic* pic = nullptr, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
     if (col.a == 0) return;
     if (out.soft) {
-        softQuad(*out.soft, m, x0, y0, x1, y1, toRgba(col), pic ? pic->soft : nullptr, u0, v0, u1, v1);
+        out.list->add(*out.soft, m, x0, y0, x1, y1, toRgba(col), pic ? pic->soft : nullptr, u0, v0, u1, v1);
         return;
     }
     SDL_Renderer* r = out.r;
@@ -435,7 +437,9 @@ bool renderOffscreen() {
     t.clipX1 = t.w;
     t.clipY1 = t.h;
     softClear(t, Rgba8{0, 0, 0, 255});
-    drawTree(Out{nullptr, &t});
+    static SoftList list;  // keeps its room from frame to frame
+    drawTree(Out{nullptr, &t, &list});
+    list.replay(t);
     dropUnusedText();
     return true;
 }

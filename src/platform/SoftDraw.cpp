@@ -3,7 +3,12 @@
 #include "SoftDraw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "Internal.h"
 
@@ -134,33 +139,51 @@ void softClear(SoftTarget& t, Rgba8 c) {
     for (int y = 0; y < t.h; ++y) std::fill(t.px + y * t.pitch, t.px + y * t.pitch + t.w, v);
 }
 
-void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1, double y1, Rgba8 col,
-              const SoftPixels* pic, double u0, double v0, double u1, double v1) {
-    if (col.a == 0 || x1 == x0 || y1 == y0) return;
-    if (pic && (pic->w <= 0 || pic->h <= 0)) return;
+namespace {
+
+// The pixels a quad can touch: rounded edges unrotated, every pixel touched
+// when turned. False for a quad that draws nothing wherever the clip is.
+bool pixelBox(const Affine2D& m, double x0, double y0, double x1, double y1, Rgba8 col, const SoftPixels* pic,
+              Point (&p)[4], int& X0, int& Y0, int& X1, int& Y1) {
+    if (col.a == 0 || x1 == x0 || y1 == y0) return false;
+    if (pic && (pic->w <= 0 || pic->h <= 0)) return false;
     const bool turned = m.b != 0 || m.c != 0;
-    const Point p[4] = {m.apply(x0, y0), m.apply(x1, y0), m.apply(x1, y1), m.apply(x0, y1)};
+    p[0] = m.apply(x0, y0);
+    p[1] = m.apply(x1, y0);
+    p[2] = m.apply(x1, y1);
+    p[3] = m.apply(x0, y1);
     double bx0 = p[0].x, by0 = p[0].y, bx1 = p[0].x, by1 = p[0].y;
     for (const Point& q : p) {
-        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
         bx0 = std::min(bx0, q.x);
         by0 = std::min(by0, q.y);
         bx1 = std::max(bx1, q.x);
         by1 = std::max(by1, q.y);
     }
-    // Pixel box: rounded edges unrotated, every pixel touched when turned.
     const double lim = 1e6;
     auto clampd = [lim](double v) { return std::clamp(v, -lim, lim); };
-    int X0 = static_cast<int>(turned ? std::floor(clampd(bx0)) : std::lround(clampd(bx0)));
-    int X1 = static_cast<int>(turned ? std::ceil(clampd(bx1)) : std::lround(clampd(bx1)));
-    int Y0 = static_cast<int>(turned ? std::floor(clampd(by0)) : std::lround(clampd(by0)));
-    int Y1 = static_cast<int>(turned ? std::ceil(clampd(by1)) : std::lround(clampd(by1)));
+    X0 = static_cast<int>(turned ? std::floor(clampd(bx0)) : std::lround(clampd(bx0)));
+    X1 = static_cast<int>(turned ? std::ceil(clampd(bx1)) : std::lround(clampd(bx1)));
+    Y0 = static_cast<int>(turned ? std::floor(clampd(by0)) : std::lround(clampd(by0)));
+    Y1 = static_cast<int>(turned ? std::ceil(clampd(by1)) : std::lround(clampd(by1)));
+    return true;
+}
+
+}  // namespace
+
+void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1, double y1, Rgba8 col,
+              const SoftPixels* pic, double u0, double v0, double u1, double v1) {
+    Point p[4];
+    int X0, Y0, X1, Y1;
+    if (!pixelBox(m, x0, y0, x1, y1, col, pic, p, X0, Y0, X1, Y1)) return;
+    const bool turned = m.b != 0 || m.c != 0;
     const int cx0 = std::max(X0, t.clipX0), cx1 = std::min(X1, t.clipX1);
     const int cy0 = std::max(Y0, t.clipY0), cy1 = std::min(Y1, t.clipY1);
     if (cx0 >= cx1 || cy0 >= cy1) return;
 
     const int n = cx1 - cx0;
-    static std::vector<std::uint32_t> row;
+    // Per thread: the bands of a replayed list are drawn at once.
+    thread_local std::vector<std::uint32_t> row;
     if (row.size() < static_cast<size_t>(n)) row.resize(static_cast<size_t>(n));
     if (!pic) {
         const std::uint32_t c = premultiplied(col);
@@ -193,7 +216,7 @@ void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1,
         };
         const Mod mod = modOf(col);
         const bool straight = bw == sw && !flipX, mirrored = bw == sw && flipX;
-        static std::vector<int> cols;
+        thread_local std::vector<int> cols;
         if (!straight && !mirrored) {
             if (cols.size() < static_cast<size_t>(n)) cols.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) cols[static_cast<size_t>(i)] = srcCol(cx0 + i);
@@ -269,6 +292,114 @@ void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1,
         }
         blendRow(out + i0, row.data() + i0, i1 - i0, mod);
     }
+}
+
+namespace {
+
+// Threads that wait for bands to draw; the caller draws bands too, so a
+// machine of one core draws them all itself.
+class BandPool {
+public:
+    static BandPool& get() {
+        static BandPool pool;
+        return pool;
+    }
+    ~BandPool() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& w : workers_) w.join();
+    }
+    // job(band) for every band of [0, bands), on `helpers` threads besides
+    // the caller; returns when every band is drawn.
+    void run(int helpers, int bands, const std::function<void(int)>& job) {
+        // A new thread waits for the generation after this one's start.
+        while (static_cast<int>(workers_.size()) < helpers)
+            workers_.emplace_back([this, g = generation_] { work(g); });
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            job_ = &job;
+            bands_ = bands;
+            next_.store(0);
+            busy_ = static_cast<int>(workers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        drawBands(job, bands);
+        std::unique_lock<std::mutex> lock(mu_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void drawBands(const std::function<void(int)>& job, int bands) {
+        for (int b = next_.fetch_add(1); b < bands; b = next_.fetch_add(1)) job(b);
+    }
+    void work(unsigned seen) {
+        std::unique_lock<std::mutex> lock(mu_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            const std::function<void(int)>* job = job_;
+            const int bands = bands_;
+            lock.unlock();
+            drawBands(*job, bands);
+            lock.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mu_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int)>* job_ = nullptr;
+    int bands_ = 0, busy_ = 0;
+    unsigned generation_ = 0;
+    bool stop_ = false;
+    std::atomic<int> next_{0};
+};
+
+constexpr int kBandRows = 32;
+
+}  // namespace
+
+void SoftList::add(const SoftTarget& t, const Affine2D& m, double x0, double y0, double x1, double y1, Rgba8 col,
+                   const SoftPixels* pic, double u0, double v0, double u1, double v1) {
+    Point p[4];
+    int X0, Y0, X1, Y1;
+    if (!pixelBox(m, x0, y0, x1, y1, col, pic, p, X0, Y0, X1, Y1)) return;
+    const int cx0 = std::max(X0, t.clipX0), cx1 = std::min(X1, t.clipX1);
+    const int cy0 = std::max(Y0, t.clipY0), cy1 = std::min(Y1, t.clipY1);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    // The x clip stays as it was: a turned quad's rows start from it.
+    cmds_.push_back(Cmd{m, x0, y0, x1, y1, u0, v0, u1, v1, col, pic, t.clipX0, cy0, t.clipX1, cy1});
+}
+
+void SoftList::replay(SoftTarget& t, int threads) {
+    if (cmds_.empty()) return;
+    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int bands = (t.h + kBandRows - 1) / kBandRows;
+    const std::function<void(int)> job = [this, &t](int band) {
+        SoftTarget bt = t;
+        const int r0 = band * kBandRows, r1 = std::min(t.h, r0 + kBandRows);
+        for (const Cmd& c : cmds_) {
+            if (c.clipY1 <= r0 || c.clipY0 >= r1) continue;
+            bt.clipX0 = c.clipX0;
+            bt.clipX1 = c.clipX1;
+            bt.clipY0 = std::max(c.clipY0, r0);
+            bt.clipY1 = std::min(c.clipY1, r1);
+            softQuad(bt, c.m, c.x0, c.y0, c.x1, c.y1, c.col, c.pic, c.u0, c.v0, c.u1, c.v1);
+        }
+    };
+    if (threads == 1 || bands == 1) {
+        for (int b = 0; b < bands; ++b) job(b);
+    } else {
+        BandPool::get().run(std::min(threads, bands) - 1, bands, job);
+    }
+    cmds_.clear();
 }
 
 }  // namespace plat::detail

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace plat {
-struct Affine2D;
-}
+#include "Affine.h"
 
 namespace plat::detail {
 
@@ -42,5 +40,30 @@ void softClear(SoftTarget& t, Rgba8 c);
 // one the pixels whose centres fall inside it.
 void softQuad(SoftTarget& t, const Affine2D& m, double x0, double y0, double x1, double y1, Rgba8 col,
               const SoftPixels* pic = nullptr, double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1);
+
+// A frame's quads recorded in draw order, then blended by several threads,
+// each owning whole bands of rows. A pixel still sees every quad that
+// covers it in the recorded order, and each row's texels depend only on the
+// row, so the picture is the one a single pass draws.
+class SoftList {
+public:
+    // Records softQuad(t, ...) with t's clip as it is now.
+    void add(const SoftTarget& t, const Affine2D& m, double x0, double y0, double x1, double y1, Rgba8 col,
+             const SoftPixels* pic, double u0, double v0, double u1, double v1);
+    // Draws every recorded quad into t (whose clip is ignored) and empties
+    // the list. threads <= 0: as many as the machine has, up to eight.
+    void replay(SoftTarget& t, int threads = 0);
+    size_t size() const { return cmds_.size(); }
+
+private:
+    struct Cmd {
+        Affine2D m;
+        double x0, y0, x1, y1, u0, v0, u1, v1;
+        Rgba8 col;
+        const SoftPixels* pic;
+        int clipX0, clipY0, clipX1, clipY1;  // the clip, cut to the quad's pixel box
+    };
+    std::vector<Cmd> cmds_;
+};
 
 }  // namespace plat::detail
