@@ -76,14 +76,13 @@ std::vector<Quad> randomQuads(std::mt19937& rng, const std::vector<SoftPixels>& 
 struct Surface {
     std::vector<std::uint32_t> px;
     SoftTarget t;
-    Surface(int w, int h) : px(static_cast<size_t>(w * h)) {
+    Surface(int w, int h) : px(static_cast<size_t>(w * h), 0xff142c3cu) {
         t.px = px.data();
         t.w = w;
         t.h = h;
         t.pitch = w;
         t.clipX1 = w;
         t.clipY1 = h;
-        softClear(t, Rgba8{20, 40, 60, 255});
     }
     void clip(const int (&c)[4]) {
         t.clipX0 = c[0];

@@ -436,8 +436,9 @@ bool renderOffscreen() {
     t.pitch = surf->pitch / 4;
     t.clipX1 = t.w;
     t.clipY1 = t.h;
-    softClear(t, Rgba8{0, 0, 0, 255});
     static SoftList list;  // keeps its room from frame to frame
+    // The clear is the first quad, so the bands clear their own rows.
+    list.add(t, Affine2D{}, 0, 0, t.w, t.h, Rgba8{0, 0, 0, 255}, nullptr, 0, 0, 1, 1);
     drawTree(Out{nullptr, &t, &list});
     list.replay(t);
     dropUnusedText();

@@ -134,11 +134,6 @@ inline std::uint32_t premultiplied(Rgba8 c) {
 
 }  // namespace
 
-void softClear(SoftTarget& t, Rgba8 c) {
-    const std::uint32_t v = premultiplied(Rgba8{c.r, c.g, c.b, 255});
-    for (int y = 0; y < t.h; ++y) std::fill(t.px + y * t.pitch, t.px + y * t.pitch + t.w, v);
-}
-
 namespace {
 
 // The pixels a quad can touch: rounded edges unrotated, every pixel touched

@@ -30,9 +30,6 @@ struct Rgba8 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-// Fills the whole target with an opaque colour.
-void softClear(SoftTarget& t, Rgba8 c);
-
 // The local box (x0, y0)-(x1, y1) under m, blended over the target. With a
 // picture, the box shows its texels (u0, v0)-(u1, v1) (0..1 of its size)
 // multiplied by col; without, it is filled with col. An unrotated box
