@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "Internal.h"
 #include "Letterbox.h"
@@ -32,10 +33,11 @@ struct TextEntry {
 
 struct RenderState {
     std::map<std::string, SDL_Surface*> surfaces;  // null: could not be read
-    std::map<SDL_Renderer*, std::map<std::string, SDL_Texture*>> textures;
+    // Looked up by path for every picture of every frame: hashed, not ordered.
+    std::map<SDL_Renderer*, std::unordered_map<std::string, SDL_Texture*>> textures;
     std::map<TextKey, TextEntry> texts;
     // Premultiplied copies for the compositor; null: could not be made.
-    std::map<std::string, std::unique_ptr<SoftPixels>> softImages;
+    std::unordered_map<std::string, std::unique_ptr<SoftPixels>> softImages;
     unsigned long long renders = 0;
     SDL_Surface* shotSurface = nullptr;
 };
