@@ -218,6 +218,13 @@ void BM_FastForwardFrame(benchmark::State& state) {
         endBattle();
         return;
     }
+    // A second of frames first: a picture is read from its file the first
+    // time it is drawn, and the figure is the frame of a running battle.
+    for (int i = 0; i < 30; ++i) {
+        if (i % 8 == 0) crowd.topUp();
+        plat::runFrames(1);
+        plat::drawOffscreen();
+    }
     long frames = 0;
     double drawSecs = 0, logicSecs = 0;  // the two halves of the frame
     CrowdCensus census;

@@ -129,8 +129,13 @@ std::optional<Affine2D> Affine2D::inverse() const {
 namespace detail {
 
 Affine2D localToParent(const DisplayObject& o) {
-    double rad = o.rotation * kPi / 180.0;
-    double cs = std::cos(rad), sn = std::sin(rad);
+    // Most objects stand upright; their cosine and sine are exactly 1 and 0.
+    double cs = 1, sn = 0;
+    if (o.rotation != 0) {
+        const double rad = o.rotation * kPi / 180.0;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Affine2D m{cs * o.xScale, sn * o.xScale, -sn * o.yScale, cs * o.yScale, o.x, o.y};
     if (o.isGroup() && static_cast<const Group&>(o).anchorChildren) {
         Bounds b = o.localBounds();

@@ -357,7 +357,7 @@ private:
     std::atomic<int> next_{0};
 };
 
-constexpr int kBandRows = 32;
+constexpr int kBandRows = 16;
 
 }  // namespace
 
