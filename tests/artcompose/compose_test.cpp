@@ -244,3 +244,44 @@ TEST(ArtCompose, EffectsFillTheVisibleBoxesAndKeepSheetsWithAMissingPicture) {
     EXPECT_TRUE(same(out.at(17, 11), {0, 0, 255, 255}));
     EXPECT_EQ(out.at(7, 7).a, 0);
 }
+
+TEST(ArtCompose, LayersShowOnTheirPositionsOverOrUnderTheEffectsPicture) {
+    TempDir dir;
+    const auto assets = dir.path / "assets", source = dir.path / "source";
+    writePlaceholder(assets, "images/Effects/fx/Over");
+    writePlaceholder(assets, "images/Effects/fx/Under");
+    std::string err;
+    const auto pics = source / "data/core/images/fx";
+    art::fs::create_directories(pics);
+    ASSERT_TRUE(art::savePicture(solid(20, 20, {255, 0, 0, 255}), pics / "red.png", err)) << err;
+    ASSERT_TRUE(art::savePicture(solid(10, 10, {0, 0, 255, 255}), pics / "blue.png", err)) << err;
+    // Over: the blue square on the red one's centre from position 2 on.
+    // Under: the blue square half outside the red one, below it, so the
+    // picture grows to hold it and the red covers their overlap.
+    std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Over": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "from": 2}]},
+        "fx/Under": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "at": [10, 0], "under": true}]}}})";
+    art::Context ctx({source, dir.path, dir.path, assets, 1, true});
+    ASSERT_EQ(art::composeEffects(ctx), 0);
+    ASSERT_EQ(ctx.composedCount(), 2);
+
+    Image over, under;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Over.png", over, err)) << err;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Under.png", under, err)) << err;
+    EXPECT_TRUE(same(over.at(3, 3), {255, 0, 0, 255})) << "position 1 shows no layer";
+    EXPECT_TRUE(same(over.at(8 + 5, 2 + 5), {0, 0, 255, 255}));
+    EXPECT_TRUE(same(over.at(8 + 1, 2 + 5), {255, 0, 0, 255}));
+    // 25 x 20 fitted into 10 x 10: red from the left edge, the overlap red,
+    // the blue past the red's right edge.
+    EXPECT_TRUE(same(under.at(8 + 1, 2 + 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(same(under.at(8 + 7, 2 + 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(same(under.at(8 + 9, 2 + 5), {0, 0, 255, 255}));
+
+    std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Over": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "from": 3, "until": 2}]}}})";
+    art::Context bad({source, dir.path, dir.path, assets, 1, true});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(art::composeEffects(bad), 1);
+    const std::string msg = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(msg.find("layers[0].until"), std::string::npos) << msg;
+}
