@@ -285,3 +285,39 @@ TEST(ArtCompose, LayersShowOnTheirPositionsOverOrUnderTheEffectsPicture) {
     const std::string msg = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(msg.find("layers[0].until"), std::string::npos) << msg;
 }
+
+TEST(ArtCompose, AFigureFillsItsOwnBoxStandingOnItsFootInItsTeamColour) {
+    TempDir dir;
+    const auto assets = dir.path / "assets", source = dir.path / "source";
+    writePlaceholder(assets, "images/Effects/fx/Rise");
+    std::string err;
+    const auto pics = source / "data/core/images/fx";
+    art::fs::create_directories(pics);
+    art::fs::copy_file(art::fs::path(TV_ARTCOMPOSE_FIXTURE) / "team-colors.cfg", source / "data/core/team-colors.cfg");
+    // A tall figure in the palette's reference shade and a flat mound, each
+    // small on a large canvas, far apart in size.
+    Image fig(40, 40), mound(40, 40);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 15; x < 25; ++x) fig.at(x, y) = {0xC0, 0, 0xC0, 255};
+    for (int y = 30; y < 36; ++y)
+        for (int x = 5; x < 35; ++x) mound.at(x, y) = {0, 200, 0, 255};
+    ASSERT_TRUE(art::savePicture(fig, pics / "fig.png", err)) << err;
+    ASSERT_TRUE(art::savePicture(mound, pics / "mound.png", err)) << err;
+    std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Rise": {"pictures": ["fx/fig.png", "fx/mound.png", "fx/fig.png"], "ownBounds": true, "stand": true, "team": "red"}}})";
+    art::Context ctx({source, dir.path, dir.path, assets, 1, true});
+    ASSERT_EQ(art::composeEffects(ctx), 0);
+    ASSERT_EQ(ctx.composedCount(), 1);
+
+    Image out;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Rise.png", out, err)) << err;
+    // Frame 2, a 10 x 10 box: the mound across its whole width on its
+    // bottom rows, nothing in its middle.
+    EXPECT_TRUE(same(out.at(8 + 0, 2 + 9), {0, 200, 0, 255}));
+    EXPECT_TRUE(same(out.at(8 + 9, 2 + 9), {0, 200, 0, 255}));
+    EXPECT_EQ(out.at(8 + 5, 2 + 5).a, 0);
+    // Frame 1, a 4 x 4 box: the figure 2 x 4, filling its height, in red.
+    EXPECT_TRUE(same(out.at(2 + 1, 2 + 0), {0xC0, 0, 0, 255}));
+    EXPECT_TRUE(same(out.at(2 + 2, 2 + 3), {0xC0, 0, 0, 255}));
+    EXPECT_EQ(out.at(2 + 0, 2 + 2).a, 0);
+}

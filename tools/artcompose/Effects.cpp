@@ -12,7 +12,12 @@
 // can show a thing and what it does (a machine and its flash, a gun on its
 // crate). A pulse swells and settles the whole picture, ending where it
 // began so a looping sheet has no seam; a stretched effect fills its box
-// both ways (a glow laid flat on the ground).
+// both ways (a glow laid flat on the ground); a standing one keeps to its
+// box's bottom edge, so a spike grows out of the ground and sinks back.
+// Where the placeholder's boxes follow the figure's shape frame by frame
+// (flat on the ground, then rising), each picture may be cut to its own
+// figure instead, so it fills its box. A unit's figure may wear a side's
+// team colour.
 // A word effect (the kill words) draws its word in the display face
 // instead: it pops up, rises a little and fades.
 #include <algorithm>
@@ -49,6 +54,9 @@ struct Effect {
     std::vector<Layer> layers;
     double pulse = 0;  // how far the picture swells at the height of each beat
     bool stretch = false;
+    bool stand = false;  // on its box's bottom edge rather than its middle (a spike out of the ground)
+    bool ownBounds = false;  // each picture cut to its own figure, for boxes that follow the figure's shape
+    std::string team;        // a team-colour range the pictures wear (a unit's figure), none when empty
     int loops = 1;
     bool tinted = false;
     RGBA tint;
@@ -157,6 +165,9 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
         }
         fx.pulse = e.numOr("pulse", 0.0, 0.0, 1.0);
         fx.stretch = e.flagOr("stretch", false);
+        fx.stand = e.flagOr("stand", false);
+        fx.ownBounds = e.flagOr("ownBounds", false);
+        fx.team = e.textOr("team", "");
         fx.loops = e.integerOr("loops", 1, 1, 100);
         readTint(e, fx.tinted, fx.tint, fx.tintAmount);
         const std::string fade = e.textOr("fade", "");
@@ -285,6 +296,9 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
             return;
         }
         pics.push_back(fx.mirror ? mirrored(*pic) : *pic);
+        if (!fx.team.empty())
+            if (const TeamColours* tc = ctx.teamColours())
+                if (const auto it = tc->ranges.find(fx.team); it != tc->ranges.end()) recolour(pics.back(), it->second, tc->palette);
         if (fx.tinted) tint(pics.back(), fx.tint, fx.tintAmount);
     }
     // Each layer's pictures ready to draw: sized, turned and tinted.
@@ -345,7 +359,8 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
     };
 
     for (const auto& [pos, full] : todo) {
-        const Image pic = cropped(full);
+        const Image pic = fx.ownBounds ? crop(full, opaqueBounds(full, 8)) : cropped(full);
+        if (pic.empty()) continue;
         const double t = n > 1 ? (pos - 1.0) / (n - 1.0) : 0.0;
         Image cell(sheet->cellW(pos), sheet->cellH(pos));
         const Box vis = sheet->visible(pos);
@@ -380,7 +395,7 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
         double a = fx.alpha;
         if (fx.fadeIn && t < 0.25) a *= t / 0.25;
         if (fx.fadeOut && t > 0.6) a *= (1.0 - t) / 0.4;
-        draw(cell, sp, vis.x + (vis.w - sp.w) / 2, vis.y + (vis.h - sp.h) / 2, a);
+        draw(cell, sp, vis.x + (vis.w - sp.w) / 2, fx.stand ? vis.y + vis.h - sp.h : vis.y + (vis.h - sp.h) / 2, a);
         sheet->paintFrame(pos, cell);
     }
     if (sheet->save(err)) ctx.composed();
