@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "Compose.h"
 
@@ -151,6 +153,15 @@ Image solid(int w, int h, RGBA c) {
     return img;
 }
 
+// Writes source pictures under SOURCE/data/core/images/fx/, as the
+// effect tables name them ("fx/NAME").
+void sourcePictures(const art::fs::path& source, const std::vector<std::pair<std::string, Image>>& pictures) {
+    const auto dir = source / "data/core/images/fx";
+    art::fs::create_directories(dir);
+    std::string err;
+    for (const auto& [name, img] : pictures) ASSERT_TRUE(art::savePicture(img, dir / name, err)) << err;
+}
+
 TEST(ArtCompose, FramesArePaintedIntoTheirRectanglesOnly) {
     TempDir dir;
     const auto units = dir.path / "images" / "units";
@@ -218,10 +229,7 @@ TEST(ArtCompose, EffectsFillTheVisibleBoxesAndKeepSheetsWithAMissingPicture) {
     const std::string keptDescriptor = writePlaceholder(assets, "images/Effects/fx/Partial");
     const std::string keptAtlas = slurp(assets / "images/Effects/fx/Partial.png");
     std::string err;
-    const auto pics = source / "data/core/images/fx";
-    art::fs::create_directories(pics);
-    ASSERT_TRUE(art::savePicture(solid(20, 20, {255, 0, 0, 255}), pics / "p-1.png", err)) << err;
-    ASSERT_TRUE(art::savePicture(solid(20, 20, {0, 0, 255, 255}), pics / "p-2.png", err)) << err;
+    sourcePictures(source, {{"p-1.png", solid(20, 20, {255, 0, 0, 255})}, {"p-2.png", solid(20, 20, {0, 0, 255, 255})}});
     std::ofstream(dir.path / "effects.json") << R"({"effects": {
         "fx/Shared": {"pictures": ["fx/p-[2~1].png"]},
         "fx/Partial": {"pictures": ["fx/p-[1~3].png"]}}})";
@@ -251,10 +259,7 @@ TEST(ArtCompose, LayersShowOnTheirPositionsOverOrUnderTheEffectsPicture) {
     writePlaceholder(assets, "images/Effects/fx/Over");
     writePlaceholder(assets, "images/Effects/fx/Under");
     std::string err;
-    const auto pics = source / "data/core/images/fx";
-    art::fs::create_directories(pics);
-    ASSERT_TRUE(art::savePicture(solid(20, 20, {255, 0, 0, 255}), pics / "red.png", err)) << err;
-    ASSERT_TRUE(art::savePicture(solid(10, 10, {0, 0, 255, 255}), pics / "blue.png", err)) << err;
+    sourcePictures(source, {{"red.png", solid(20, 20, {255, 0, 0, 255})}, {"blue.png", solid(10, 10, {0, 0, 255, 255})}});
     // Over: the blue square on the red one's centre from position 2 on.
     // Under: the blue square half outside the red one, below it, so the
     // picture grows to hold it and the red covers their overlap.
@@ -291,9 +296,6 @@ TEST(ArtCompose, AFigureFillsItsOwnBoxStandingOnItsFootInItsTeamColour) {
     const auto assets = dir.path / "assets", source = dir.path / "source";
     writePlaceholder(assets, "images/Effects/fx/Rise");
     std::string err;
-    const auto pics = source / "data/core/images/fx";
-    art::fs::create_directories(pics);
-    art::fs::copy_file(art::fs::path(TV_ARTCOMPOSE_FIXTURE) / "team-colors.cfg", source / "data/core/team-colors.cfg");
     // A tall figure in the palette's reference shade and a flat mound, each
     // small on a large canvas, far apart in size.
     Image fig(40, 40), mound(40, 40);
@@ -301,8 +303,8 @@ TEST(ArtCompose, AFigureFillsItsOwnBoxStandingOnItsFootInItsTeamColour) {
         for (int x = 15; x < 25; ++x) fig.at(x, y) = {0xC0, 0, 0xC0, 255};
     for (int y = 30; y < 36; ++y)
         for (int x = 5; x < 35; ++x) mound.at(x, y) = {0, 200, 0, 255};
-    ASSERT_TRUE(art::savePicture(fig, pics / "fig.png", err)) << err;
-    ASSERT_TRUE(art::savePicture(mound, pics / "mound.png", err)) << err;
+    sourcePictures(source, {{"fig.png", fig}, {"mound.png", mound}});
+    art::fs::copy_file(art::fs::path(TV_ARTCOMPOSE_FIXTURE) / "team-colors.cfg", source / "data/core/team-colors.cfg");
     std::ofstream(dir.path / "effects.json") << R"({"effects": {
         "fx/Rise": {"pictures": ["fx/fig.png", "fx/mound.png", "fx/fig.png"], "ownBounds": true, "stand": true, "team": "red"}}})";
     art::Context ctx({source, dir.path, dir.path, assets, 1, true});
