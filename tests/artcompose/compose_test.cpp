@@ -258,21 +258,26 @@ TEST(ArtCompose, LayersShowOnTheirPositionsOverOrUnderTheEffectsPicture) {
     const auto assets = dir.path / "assets", source = dir.path / "source";
     writePlaceholder(assets, "images/Effects/fx/Over");
     writePlaceholder(assets, "images/Effects/fx/Under");
+    writePlaceholder(assets, "images/Effects/fx/Past");
     std::string err;
     sourcePictures(source, {{"red.png", solid(20, 20, {255, 0, 0, 255})}, {"blue.png", solid(10, 10, {0, 0, 255, 255})}});
     // Over: the blue square on the red one's centre from position 2 on.
     // Under: the blue square half outside the red one, below it, so the
-    // picture grows to hold it and the red covers their overlap.
+    // picture grows to hold it and the red covers their overlap. Past:
+    // the blue square from a position the sheet doesn't reach.
     std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Past": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "from": 9}]},
         "fx/Over": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "from": 2}]},
         "fx/Under": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "at": [10, 0], "under": true}]}}})";
     art::Context ctx({source, dir.path, dir.path, assets, 1, true});
     ASSERT_EQ(art::composeEffects(ctx), 0);
-    ASSERT_EQ(ctx.composedCount(), 2);
+    ASSERT_EQ(ctx.composedCount(), 3);
 
-    Image over, under;
+    Image over, under, past;
     ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Over.png", over, err)) << err;
     ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Under.png", under, err)) << err;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Past.png", past, err)) << err;
+    EXPECT_TRUE(same(past.at(8 + 5, 2 + 5), {255, 0, 0, 255})) << "a layer past the last position never shows";
     EXPECT_TRUE(same(over.at(3, 3), {255, 0, 0, 255})) << "position 1 shows no layer";
     EXPECT_TRUE(same(over.at(8 + 5, 2 + 5), {0, 0, 255, 255}));
     EXPECT_TRUE(same(over.at(8 + 1, 2 + 5), {255, 0, 0, 255}));

@@ -236,9 +236,10 @@ void composeWord(Context& ctx, Sheet& sheet, const std::string& name, const Effe
     else ctx.fail(name + ": " + err);
 }
 
-// Positions `from`..`until` of a sheet of `n` that a layer spans.
+// Positions `from`..`until` of a sheet of `n` that a layer spans; none
+// when it starts past the sheet's end.
 std::pair<int, int> layerSpan(const Layer& l, int n) {
-    return {std::min(l.from, n), l.until > 0 ? std::min(l.until, n) : n};
+    return {l.from, l.until > 0 ? std::min(l.until, n) : n};
 }
 
 // The effect's own picture with the layers showing at `pos` drawn over and
