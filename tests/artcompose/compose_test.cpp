@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "Compose.h"
 
@@ -151,6 +153,15 @@ Image solid(int w, int h, RGBA c) {
     return img;
 }
 
+// Writes source pictures under SOURCE/data/core/images/fx/, as the
+// effect tables name them ("fx/NAME").
+void sourcePictures(const art::fs::path& source, const std::vector<std::pair<std::string, Image>>& pictures) {
+    const auto dir = source / "data/core/images/fx";
+    art::fs::create_directories(dir);
+    std::string err;
+    for (const auto& [name, img] : pictures) ASSERT_TRUE(art::savePicture(img, dir / name, err)) << err;
+}
+
 TEST(ArtCompose, FramesArePaintedIntoTheirRectanglesOnly) {
     TempDir dir;
     const auto units = dir.path / "images" / "units";
@@ -218,10 +229,7 @@ TEST(ArtCompose, EffectsFillTheVisibleBoxesAndKeepSheetsWithAMissingPicture) {
     const std::string keptDescriptor = writePlaceholder(assets, "images/Effects/fx/Partial");
     const std::string keptAtlas = slurp(assets / "images/Effects/fx/Partial.png");
     std::string err;
-    const auto pics = source / "data/core/images/fx";
-    art::fs::create_directories(pics);
-    ASSERT_TRUE(art::savePicture(solid(20, 20, {255, 0, 0, 255}), pics / "p-1.png", err)) << err;
-    ASSERT_TRUE(art::savePicture(solid(20, 20, {0, 0, 255, 255}), pics / "p-2.png", err)) << err;
+    sourcePictures(source, {{"p-1.png", solid(20, 20, {255, 0, 0, 255})}, {"p-2.png", solid(20, 20, {0, 0, 255, 255})}});
     std::ofstream(dir.path / "effects.json") << R"({"effects": {
         "fx/Shared": {"pictures": ["fx/p-[2~1].png"]},
         "fx/Partial": {"pictures": ["fx/p-[1~3].png"]}}})";
@@ -243,4 +251,80 @@ TEST(ArtCompose, EffectsFillTheVisibleBoxesAndKeepSheetsWithAMissingPicture) {
     EXPECT_TRUE(same(out.at(8, 2), {0, 0, 255, 255}));
     EXPECT_TRUE(same(out.at(17, 11), {0, 0, 255, 255}));
     EXPECT_EQ(out.at(7, 7).a, 0);
+}
+
+TEST(ArtCompose, LayersShowOnTheirPositionsOverOrUnderTheEffectsPicture) {
+    TempDir dir;
+    const auto assets = dir.path / "assets", source = dir.path / "source";
+    writePlaceholder(assets, "images/Effects/fx/Over");
+    writePlaceholder(assets, "images/Effects/fx/Under");
+    writePlaceholder(assets, "images/Effects/fx/Past");
+    std::string err;
+    sourcePictures(source, {{"red.png", solid(20, 20, {255, 0, 0, 255})}, {"blue.png", solid(10, 10, {0, 0, 255, 255})}});
+    // Over: the blue square on the red one's centre from position 2 on.
+    // Under: the blue square half outside the red one, below it, so the
+    // picture grows to hold it and the red covers their overlap. Past:
+    // the blue square from a position the sheet doesn't reach.
+    std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Past": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "from": 9}]},
+        "fx/Over": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "from": 2}]},
+        "fx/Under": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "at": [10, 0], "under": true}]}}})";
+    art::Context ctx({source, dir.path, dir.path, assets, 1, true});
+    ASSERT_EQ(art::composeEffects(ctx), 0);
+    ASSERT_EQ(ctx.composedCount(), 3);
+
+    Image over, under, past;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Over.png", over, err)) << err;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Under.png", under, err)) << err;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Past.png", past, err)) << err;
+    EXPECT_TRUE(same(past.at(8 + 5, 2 + 5), {255, 0, 0, 255})) << "a layer past the last position never shows";
+    EXPECT_TRUE(same(over.at(3, 3), {255, 0, 0, 255})) << "position 1 shows no layer";
+    EXPECT_TRUE(same(over.at(8 + 5, 2 + 5), {0, 0, 255, 255}));
+    EXPECT_TRUE(same(over.at(8 + 1, 2 + 5), {255, 0, 0, 255}));
+    // 25 x 20 fitted into 10 x 10: red from the left edge, the overlap red,
+    // the blue past the red's right edge.
+    EXPECT_TRUE(same(under.at(8 + 1, 2 + 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(same(under.at(8 + 7, 2 + 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(same(under.at(8 + 9, 2 + 5), {0, 0, 255, 255}));
+
+    std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Over": {"pictures": ["fx/red.png"], "layers": [{"pictures": ["fx/blue.png"], "from": 3, "until": 2}]}}})";
+    art::Context bad({source, dir.path, dir.path, assets, 1, true});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(art::composeEffects(bad), 1);
+    const std::string msg = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(msg.find("layers[0].until"), std::string::npos) << msg;
+}
+
+TEST(ArtCompose, AFigureFillsItsOwnBoxStandingOnItsFootInItsTeamColour) {
+    TempDir dir;
+    const auto assets = dir.path / "assets", source = dir.path / "source";
+    writePlaceholder(assets, "images/Effects/fx/Rise");
+    std::string err;
+    // A tall figure in the palette's reference shade and a flat mound, each
+    // small on a large canvas, far apart in size.
+    Image fig(40, 40), mound(40, 40);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 15; x < 25; ++x) fig.at(x, y) = {0xC0, 0, 0xC0, 255};
+    for (int y = 30; y < 36; ++y)
+        for (int x = 5; x < 35; ++x) mound.at(x, y) = {0, 200, 0, 255};
+    sourcePictures(source, {{"fig.png", fig}, {"mound.png", mound}});
+    art::fs::copy_file(art::fs::path(TV_ARTCOMPOSE_FIXTURE) / "team-colors.cfg", source / "data/core/team-colors.cfg");
+    std::ofstream(dir.path / "effects.json") << R"({"effects": {
+        "fx/Rise": {"pictures": ["fx/fig.png", "fx/mound.png", "fx/fig.png"], "ownBounds": true, "stand": true, "team": "red"}}})";
+    art::Context ctx({source, dir.path, dir.path, assets, 1, true});
+    ASSERT_EQ(art::composeEffects(ctx), 0);
+    ASSERT_EQ(ctx.composedCount(), 1);
+
+    Image out;
+    ASSERT_TRUE(art::loadPicture(assets / "images/Effects/fx/Rise.png", out, err)) << err;
+    // Frame 2, a 10 x 10 box: the mound across its whole width on its
+    // bottom rows, nothing in its middle.
+    EXPECT_TRUE(same(out.at(8 + 0, 2 + 9), {0, 200, 0, 255}));
+    EXPECT_TRUE(same(out.at(8 + 9, 2 + 9), {0, 200, 0, 255}));
+    EXPECT_EQ(out.at(8 + 5, 2 + 5).a, 0);
+    // Frame 1, a 4 x 4 box: the figure 2 x 4, filling its height, in red.
+    EXPECT_TRUE(same(out.at(2 + 1, 2 + 0), {0xC0, 0, 0, 255}));
+    EXPECT_TRUE(same(out.at(2 + 2, 2 + 3), {0xC0, 0, 0, 255}));
+    EXPECT_EQ(out.at(2 + 0, 2 + 2).a, 0);
 }

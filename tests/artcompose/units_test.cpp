@@ -79,9 +79,11 @@ TEST(UnitArt, AUnitWithoutWalkFramesStridesInItsClosestOwnPose) {
         const char* what;
         int side;
         bool strides;
+        const char* walk;  // the source's own walk, if any
     } cases[] = {
-        {"a pose a step away", 5, true},
-        {"a pose the eye can't tell apart", 1, false},
+        {"a pose a step away", 5, true, ""},
+        {"a pose the eye can't tell apart", 1, false, ""},
+        {"the package's one moving picture", 5, true, R"("walk": ["u/lead.png:150"],)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,8 +99,8 @@ TEST(UnitArt, AUnitWithoutWalkFramesStridesInItsClosestOwnPose) {
         spit(dir.path / "data/units/Man1.json",
              R"({"animArray": [{"start": 1, "length": 1}, {"start": 2, "length": 8}, {"start": 10, "length": 1},
                  {"start": 11, "length": 1}], "timeToAttack": 1})");
-        spit(dir.path / "tables/units.json", R"({"sides": {"player": "blue", "enemy": "red"},
-            "sources": {"u": {"base": "u/base.png", "defend": ["u/defend.png:100"],
+        spit(dir.path / "tables/units.json", std::string(R"({"sides": {"player": "blue", "enemy": "red"},
+            "sources": {"u": {"base": "u/base.png", "defend": ["u/defend.png:100"],)") + c.walk + R"(
                               "melee": {"start": -100, "frames": ["u/lead.png:100", "u/base.png:100"]}}},
             "units": {"1": {"source": "u", "side": "player"}}})");
 

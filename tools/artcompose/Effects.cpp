@@ -7,6 +7,17 @@
 // fitted into each frame's visible box, which is where the placeholder put
 // its drawing: a growing explosion grows, a falling arrow keeps its place.
 // A tint, a fade, a grow factor and a turn over the frames finish the look.
+// Layers put further pictures over (or under) the effect's own, placed
+// about its centre in source pixels over a run of positions, so one sheet
+// can show a thing and what it does (a machine and its flash, a gun on its
+// crate). A pulse swells and settles the whole picture, ending where it
+// began so a looping sheet has no seam; a stretched effect fills its box
+// both ways (a glow laid flat on the ground); a standing one keeps to its
+// box's bottom edge, so a spike grows out of the ground and sinks back.
+// Where the placeholder's boxes follow the figure's shape frame by frame
+// (flat on the ground, then rising), each picture may be cut to its own
+// figure instead, so it fills its box. A unit's figure may wear a side's
+// team colour.
 // A word effect (the kill words) draws its word in the display face
 // instead: it pops up, rises a little and fades.
 #include <algorithm>
@@ -22,8 +33,30 @@ namespace art {
 
 namespace {
 
+// Pictures drawn with the effect's own, centred at (dx, dy) from its
+// centre, over positions from..until (0: the last), fading from one alpha
+// to another across them.
+struct Layer {
+    std::vector<std::string> pictures;
+    int loops = 1;
+    double dx = 0, dy = 0;
+    double scale = 1, turn = 0;
+    int from = 1, until = 0;
+    double alphaFrom = 1, alphaTo = 1;
+    bool under = false;
+    bool tinted = false;
+    RGBA tint;
+    double tintAmount = 0;
+};
+
 struct Effect {
     std::vector<std::string> pictures;
+    std::vector<Layer> layers;
+    double pulse = 0;  // how far the picture swells at the height of each beat
+    bool stretch = false;
+    bool stand = false;  // on its box's bottom edge rather than its middle (a spike out of the ground)
+    bool ownBounds = false;  // each picture cut to its own figure, for boxes that follow the figure's shape
+    std::string team;        // a team-colour range the pictures wear (a unit's figure), none when empty
     int loops = 1;
     bool tinted = false;
     RGBA tint;
@@ -71,6 +104,48 @@ std::vector<std::string> expandRange(const std::string& s, bool& ok) {
 }
 
 
+void readPictures(DataReader::Value pics, std::vector<std::string>& out) {
+    for (size_t i = 0; i < pics.size(); ++i) {
+        bool ok = true;
+        const std::string range = pics.at(i).asText(true);
+        for (const auto& p : expandRange(range, ok)) {
+            if (!Context::safeRelative(p)) ok = false;
+            else out.push_back(p);
+        }
+        if (!ok) pics.at(i).fail("expected a plain picture path, with at most one [from~to] range");
+    }
+}
+
+void readTint(DataReader::Value& e, bool& tinted, RGBA& c, double& amount) {
+    if (!e.has("tint")) return;
+    tinted = parseTint(e.text("tint"), c, amount);
+    if (!tinted) e.failAt(".tint", "expected \"#rrggbb:amount\" with an amount from 0 to 1");
+}
+
+Layer readLayer(DataReader::Value l) {
+    Layer y;
+    readPictures(l.list("pictures", 1, 200), y.pictures);
+    y.loops = l.integerOr("loops", 1, 1, 100);
+    if (l.has("at")) {
+        DataReader::Value at = l.list("at", 2, 2);
+        y.dx = at.at(0).asNum(-1000, 1000);
+        y.dy = at.at(1).asNum(-1000, 1000);
+    }
+    y.scale = l.numOr("scale", 1.0, 0.05, 8.0);
+    y.turn = l.numOr("turn", 0.0, -720, 720);
+    y.from = l.integerOr("from", 1, 1, 1000);
+    y.until = l.integerOr("until", 0, 0, 1000);
+    if (y.until != 0 && y.until < y.from) l.failAt(".until", "the last position comes before the first");
+    if (l.has("alpha")) {
+        DataReader::Value a = l.list("alpha", 2, 2);
+        y.alphaFrom = a.at(0).asNum(0, 1);
+        y.alphaTo = a.at(1).asNum(0, 1);
+    }
+    y.under = l.flagOr("under", false);
+    readTint(l, y.tinted, y.tint, y.tintAmount);
+    return y;
+}
+
 bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
     DataReader::Value effects = r.root().object("effects");
     for (const auto& name : effects.keys()) {
@@ -83,23 +158,18 @@ bool readEffects(DataReader& r, std::map<std::string, Effect>& out) {
         fx.word = e.textOr("word", "");
         if (!fx.word.empty() && !parseColour(e.textOr("colour", "#ffffff"), fx.wordColour))
             e.failAt(".colour", "expected \"#rrggbb\"");
-        if (fx.word.empty()) {
-            DataReader::Value pics = e.list("pictures", 1, 200);
-            for (size_t i = 0; i < pics.size(); ++i) {
-                bool ok = true;
-                const std::string range = pics.at(i).asText(true);
-                for (const auto& p : expandRange(range, ok)) {
-                    if (!Context::safeRelative(p)) ok = false;
-                    else fx.pictures.push_back(p);
-                }
-                if (!ok) pics.at(i).fail("expected a plain picture path, with at most one [from~to] range");
-            }
+        if (fx.word.empty()) readPictures(e.list("pictures", 1, 200), fx.pictures);
+        if (e.has("layers")) {
+            DataReader::Value ls = e.list("layers", 1, 20);
+            for (size_t i = 0; i < ls.size(); ++i) fx.layers.push_back(readLayer(ls.at(i).asObject()));
         }
+        fx.pulse = e.numOr("pulse", 0.0, 0.0, 1.0);
+        fx.stretch = e.flagOr("stretch", false);
+        fx.stand = e.flagOr("stand", false);
+        fx.ownBounds = e.flagOr("ownBounds", false);
+        fx.team = e.textOr("team", "");
         fx.loops = e.integerOr("loops", 1, 1, 100);
-        if (e.has("tint")) {
-            fx.tinted = parseTint(e.text("tint"), fx.tint, fx.tintAmount);
-            if (!fx.tinted) e.failAt(".tint", "expected \"#rrggbb:amount\" with an amount from 0 to 1");
-        }
+        readTint(e, fx.tinted, fx.tint, fx.tintAmount);
         const std::string fade = e.textOr("fade", "");
         if (fade != "" && fade != "in" && fade != "out" && fade != "inout")
             e.failAt(".fade", "expected \"in\", \"out\" or \"inout\"");
@@ -166,6 +236,51 @@ void composeWord(Context& ctx, Sheet& sheet, const std::string& name, const Effe
     else ctx.fail(name + ": " + err);
 }
 
+// Positions `from`..`until` of a sheet of `n` that a layer spans; none
+// when it starts past the sheet's end.
+std::pair<int, int> layerSpan(const Layer& l, int n) {
+    return {l.from, l.until > 0 ? std::min(l.until, n) : n};
+}
+
+// The effect's own picture with the layers showing at `pos` drawn over and
+// under it, on a picture grown about the same centre to hold them.
+Image composite(const Image& main, const Effect& fx, const std::vector<std::vector<Image>>& lp, int pos, int n) {
+    struct Placed {
+        const Image* pic;
+        double alpha;
+        double dx, dy;
+        bool under;
+    };
+    std::vector<Placed> placed;
+    double hw = main.w / 2.0, hh = main.h / 2.0;
+    for (size_t i = 0; i < fx.layers.size(); ++i) {
+        const Layer& l = fx.layers[i];
+        const auto [from, until] = layerSpan(l, n);
+        if (pos < from || pos > until || lp[i].empty()) continue;
+        const int span = until - from + 1;
+        const size_t k = static_cast<size_t>(std::floor((pos - from) * 1.0 * lp[i].size() * l.loops / span)) %
+                         lp[i].size();
+        const double u = span > 1 ? (pos - from) / (span - 1.0) : 0.0;
+        const Image& pic = lp[i][k];
+        placed.push_back({&pic, l.alphaFrom + (l.alphaTo - l.alphaFrom) * u, l.dx, l.dy, l.under});
+        hw = std::max(hw, std::fabs(l.dx) + pic.w / 2.0);
+        hh = std::max(hh, std::fabs(l.dy) + pic.h / 2.0);
+    }
+    if (placed.empty()) return main;
+    Image out(static_cast<int>(std::ceil(2 * hw)), static_cast<int>(std::ceil(2 * hh)));
+    const double cx = out.w / 2.0, cy = out.h / 2.0;
+    auto put = [&](const Image& pic, double dx, double dy, double alpha) {
+        draw(out, pic, static_cast<int>(std::lround(cx + dx - pic.w / 2.0)), static_cast<int>(std::lround(cy + dy - pic.h / 2.0)),
+             alpha);
+    };
+    for (const auto& p : placed)
+        if (p.under) put(*p.pic, p.dx, p.dy, p.alpha);
+    put(main, 0, 0, 1.0);
+    for (const auto& p : placed)
+        if (!p.under) put(*p.pic, p.dx, p.dy, p.alpha);
+    return out;
+}
+
 void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
     std::string err;
     auto sheet = Sheet::open(ctx, effectSheet(name), err);
@@ -182,43 +297,86 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
             return;
         }
         pics.push_back(fx.mirror ? mirrored(*pic) : *pic);
+        if (!fx.team.empty())
+            if (const TeamColours* tc = ctx.teamColours())
+                if (const auto it = tc->ranges.find(fx.team); it != tc->ranges.end()) recolour(pics.back(), it->second, tc->palette);
+        if (fx.tinted) tint(pics.back(), fx.tint, fx.tintAmount);
     }
-    // Crop every picture to the union of what they cover, about their
-    // centres, so frames of different sizes stay registered.
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (const auto& p : pics) {
-        const Box b = opaqueBounds(p, 8);
-        if (b.empty()) continue;
-        x0 = std::min(x0, b.x - p.w / 2.0);
-        y0 = std::min(y0, b.y - p.h / 2.0);
-        x1 = std::max(x1, b.x + b.w - p.w / 2.0);
-        y1 = std::max(y1, b.y + b.h - p.h / 2.0);
-    }
-    if (x1 <= x0 || y1 <= y0) {
-        ctx.kept(name, "its source pictures are empty");
-        return;
-    }
-    for (auto& p : pics) {
-        p = crop(p, {static_cast<int>(std::floor(x0 + p.w / 2.0)), static_cast<int>(std::floor(y0 + p.h / 2.0)),
-                     static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))});
-        if (fx.tinted) tint(p, fx.tint, fx.tintAmount);
+    // Each layer's pictures ready to draw: sized, turned and tinted.
+    std::vector<std::vector<Image>> lp(fx.layers.size());
+    for (size_t i = 0; i < fx.layers.size(); ++i) {
+        const Layer& l = fx.layers[i];
+        for (const auto& p : l.pictures) {
+            auto pic = ctx.sourcePicture("data/core/images/" + p);
+            if (!pic) {
+                ctx.kept(name, "no source picture " + p);
+                return;
+            }
+            Image img = l.scale != 1 ? scaledBy(*pic, l.scale) : *pic;
+            if (l.turn != 0) img = rotated(img, l.turn);
+            if (l.tinted) tint(img, l.tint, l.tintAmount);
+            lp[i].push_back(std::move(img));
+        }
     }
 
+    // What each painted position shows: one of the pictures with the layers
+    // of that position. Positions sharing a rectangle show one picture:
+    // paint it once.
     const int n = sheet->frameCount();
-    // Positions sharing a rectangle show one picture: paint it once.
+    struct Painted {
+        int pos;
+        Image pic;
+    };
+    std::vector<Painted> todo;
     std::set<std::tuple<int, int, int, int>> painted;
     for (int pos = 1; pos <= n; ++pos) {
         const auto& f = sheet->frame(pos);
         if (!painted.insert({f.x, f.y, f.width, f.height}).second) continue;
         if (f.width <= 1 && f.height <= 1) continue;  // a blank position
-        const double t = n > 1 ? (pos - 1.0) / (n - 1.0) : 0.0;
         const size_t k = static_cast<size_t>(std::floor((pos - 1.0) * pics.size() * fx.loops / n)) % pics.size();
+        todo.push_back({pos, composite(pics[k], fx, lp, pos, n)});
+    }
+
+    // Crop every picture to the union of what they cover, about their
+    // centres, so frames of different sizes stay registered.
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    auto cover = [&](const Image& p) {
+        const Box b = opaqueBounds(p, 8);
+        if (b.empty()) return;
+        x0 = std::min(x0, b.x - p.w / 2.0);
+        y0 = std::min(y0, b.y - p.h / 2.0);
+        x1 = std::max(x1, b.x + b.w - p.w / 2.0);
+        y1 = std::max(y1, b.y + b.h - p.h / 2.0);
+    };
+    for (const auto& p : pics) cover(p);
+    for (const auto& t : todo) cover(t.pic);
+    if (x1 <= x0 || y1 <= y0) {
+        ctx.kept(name, "its source pictures are empty");
+        return;
+    }
+    auto cropped = [&](const Image& p) {
+        return crop(p, {static_cast<int>(std::floor(x0 + p.w / 2.0)), static_cast<int>(std::floor(y0 + p.h / 2.0)),
+                        static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))});
+    };
+
+    for (const auto& [pos, full] : todo) {
+        const Image pic = fx.ownBounds ? crop(full, opaqueBounds(full, 8)) : cropped(full);
+        if (pic.empty()) continue;
+        const double t = n > 1 ? (pos - 1.0) / (n - 1.0) : 0.0;
         Image cell(sheet->cellW(pos), sheet->cellH(pos));
         const Box vis = sheet->visible(pos);
-        const double grow = fx.growFrom + (fx.growTo - fx.growFrom) * t;
-        const Image& pic = pics[k];
-        const double s = std::min({static_cast<double>(vis.w) / pic.w, static_cast<double>(vis.h) / pic.h, fx.maxScale}) * grow;
-        Image sp = scaledBy(pic, s);
+        double grow = fx.growFrom + (fx.growTo - fx.growFrom) * t;
+        // A beat per loop, measured on the loop's own length so its last
+        // position leads back into its first.
+        if (fx.pulse > 0) grow *= 1 + fx.pulse * 0.5 * (1 - std::cos(2 * std::numbers::pi * fx.loops * (pos - 1.0) / n));
+        Image sp;
+        if (fx.stretch) {
+            sp = scaled(pic, std::max(1, static_cast<int>(std::lround(vis.w * grow))),
+                        std::max(1, static_cast<int>(std::lround(vis.h * grow))));
+        } else {
+            const double s = std::min({static_cast<double>(vis.w) / pic.w, static_cast<double>(vis.h) / pic.h, fx.maxScale}) * grow;
+            sp = scaledBy(pic, s);
+        }
         if (fx.turnFrom != 0 || fx.turnTo != 0) {
             // Turned at the size it stands at, shrunk only if the turn
             // takes it past the box.
@@ -238,7 +396,7 @@ void composeEffect(Context& ctx, const std::string& name, const Effect& fx) {
         double a = fx.alpha;
         if (fx.fadeIn && t < 0.25) a *= t / 0.25;
         if (fx.fadeOut && t > 0.6) a *= (1.0 - t) / 0.4;
-        draw(cell, sp, vis.x + (vis.w - sp.w) / 2, vis.y + (vis.h - sp.h) / 2, a);
+        draw(cell, sp, vis.x + (vis.w - sp.w) / 2, fx.stand ? vis.y + vis.h - sp.h : vis.y + (vis.h - sp.h) / 2, a);
         sheet->paintFrame(pos, cell);
     }
     if (sheet->save(err)) ctx.composed();

@@ -15,7 +15,9 @@
 // below the cell centre the game puts on the unit's position), and one
 // scale: the package's own, grown with the cell, as far as the unit's
 // tallest and widest pose fit that box. A unit the package gives no walk
-// walks in its standing picture and the closest of its own other poses.
+// walks in its standing picture and the closest of its own other poses; one
+// the package gives a single moving picture steps between it and its
+// standing one.
 //
 // From the composed units come the sheets that picture unit types frame
 // by frame (the help book's portraits, the tower menu's icons) and the
@@ -265,18 +267,20 @@ Pose poseFor(const Source& src, int anim, int pos, int length, int hit, bool her
             if (src.stand.frames.size() > 1) p.frame = looped(src.stand);
             break;
         case kWalk:
-            if (src.walk.present()) {
+            if (src.walk.frames.size() > 1) {
                 p.frame = looped(src.walk);
             } else {
-                // No walk frames: two steps a cycle, the figure rising on
-                // each and, where it has a stride picture, putting it on
-                // for the second half of each step, leaning into the walk.
+                // No walk frames, or the package's one moving picture: two
+                // steps a cycle, the figure rising on each and putting on
+                // its moving or stride picture for the second half of each
+                // step, leaning into the walk.
+                const Frame* step = src.walk.present() ? &src.walk.frames.front() : stride;
                 const double steps = 2.0 * (pos - 1) / length;
                 p.dy = -static_cast<int>(std::lround(2.0 * std::fabs(std::sin(std::numbers::pi * steps))));
-                if (src.stand.frames.size() > 1) {
+                if (!src.walk.present() && src.stand.frames.size() > 1) {
                     p.frame = looped(src.stand);
-                } else if (stride && steps - std::floor(steps) >= 0.5) {
-                    p.frame = stride;
+                } else if (step && steps - std::floor(steps) >= 0.5) {
+                    p.frame = step;
                     p.dx = 1;
                 }
             }
