@@ -138,6 +138,18 @@ TEST_F(RoadTest, TheSmokeRunsAlongTheRoadEveryTenthPoint) {
     EXPECT_EQ(GameTimersManager::count(), before + 10);
 }
 
+TEST_F(RoadTest, AWhiteFlashLetGoOfAtOnceStillFadesAndGoes) {
+    auto g = plat::newGroup(plat::stage().get());
+    Commands::ShowWhiteRectCommand::create(100, 100, 50, 50, g, {}, {1, 0, 200, 0.5})->execute();
+    ASSERT_EQ(g->children().size(), 1u);
+    plat::runFrames(3);
+    ASSERT_EQ(g->children().size(), 1u) << "still fading";
+    EXPECT_GT(g->children()[0]->alpha, 0.0);
+    plat::runFrames(12);
+    EXPECT_TRUE(g->children().empty()) << "a flash nobody keeps must not stay on half faded";
+    g->removeSelf();
+}
+
 // ---- the shipped touch image --------------------------------------------------------
 
 TEST(LevelArt, TheTouchImageLetsOrdersOntoTheRoadsAndCatchesThemOffTheGround) {

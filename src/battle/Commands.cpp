@@ -236,7 +236,9 @@ void ShowWhiteRectCommand::execute() {
 
 void ShowWhiteRectCommand::phase(int k) {
     if (ended_ || !rect) return;
-    std::weak_ptr<ShowWhiteRectCommand> self = shared_from_this();
+    // The flash holds itself until it is over: its callers let go of it as
+    // soon as it starts, and a rect left half faded would stay on for good.
+    auto self = shared_from_this();
     if (k == 0) rect->alpha = 0;
     if (k > 2) {
         ended_ = true;
@@ -249,9 +251,7 @@ void ShowWhiteRectCommand::phase(int k) {
     plat::Tween t;
     t.time = std::max(0.0, timings_[k]);
     t.alpha = k == 2 ? 0.0 : timings_[3];
-    t.onComplete = [self, k] {
-        if (auto c = self.lock()) c->phase(k + 1);
-    };
+    t.onComplete = [self, k] { self->phase(k + 1); };
     if (t.time <= 0) {
         rect->alpha = *t.alpha;
         phase(k + 1);

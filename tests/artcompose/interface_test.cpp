@@ -256,3 +256,29 @@ TEST(ArtInterface, HelpPicturesAreComposedOrKeptWhole) {
     EXPECT_LT(made.at(120, 5).g, 100) << "the package picture covers the placeholder";
     EXPECT_EQ(slurp(out / book), before);
 }
+
+TEST(ArtInterface, TheSpeechBubbleIsLightWhereTheGameWritesAndClearOverTheSpeaker) {
+    TempDir dir;
+    const fs::path src = dir.path / "pkg", tables = dir.path / "tables", out = dir.path / "out";
+    const fs::path base = out / "images/Effects/bossTexts/mcSayTextBack";
+    // One frame the size of the grown bubble; the game writes its black words
+    // about 150, 15 into it, and the speaker stands below its middle.
+    spit(base.string() + ".json", R"({"sheet": {"frames": [{"x": 0, "y": 0, "width": 220, "height": 120}],
+      "sheetContentWidth": 256, "sheetContentHeight": 128}, "frameIndex": {"mcSayTextBack0001": 1}})");
+    Image placeholder(256, 128);
+    std::string err;
+    ASSERT_TRUE(art::savePicture(placeholder, base.string() + ".png", err)) << err;
+    fs::create_directories(src);
+    spit(tables / "interface.json", R"({"plates": {}, "sheets": {"bossTexts/mcSayTextBack": {"style": "bubble"}}})");
+    art::Context ctx({src, tables, kRepo / "data", out, 1, true});
+    EXPECT_EQ(art::composeInterface(ctx), 0);
+    EXPECT_EQ(ctx.failures(), 0);
+    Image atlas;
+    ASSERT_TRUE(art::loadPicture(base.string() + ".png", atlas, err)) << err;
+    for (const auto& [x, y] : {std::pair{150, 15}, std::pair{90, 22}, std::pair{200, 20}}) {
+        const RGBA p = atlas.at(x, y);
+        EXPECT_TRUE(p.r > 200 && p.g > 200 && p.b > 170 && p.a > 200) << x << "," << y << " is not light";
+    }
+    EXPECT_EQ(atlas.at(110, 100).a, 0) << "the speaker stays in sight";
+    EXPECT_EQ(atlas.at(5, 60).a, 0);
+}

@@ -211,6 +211,24 @@ struct Painter {
             const int r = std::min(v.w, v.h) / 2 - 1;
             ui::ring(art, v.w / 2, v.h / 2, r, std::max(3, r / 12), RGBA{255, 214, 90, 240});
             ui::ring(art, v.w / 2, v.h / 2, r - std::max(3, r / 12), 2, RGBA{120, 80, 20, 200});
+        } else if (e.style == "bubble") {
+            // A light speech bubble where the game writes its words in black:
+            // a line or two along the top right of the grown box, the speaker
+            // below its middle. Laid out on the grown box (220 x 120) and
+            // scaled with it, so it grows as the box does.
+            const double kx = v.w / 220.0, ky = v.h / 120.0;
+            const Box b{static_cast<int>(52 * kx), 0, std::max(4, static_cast<int>(168 * kx)), std::max(4, static_cast<int>(44 * ky))};
+            const RGBA rim{74, 52, 26, 245}, fill{246, 238, 214, 245};
+            const int r = std::max(2, std::min(b.w, b.h) / 3);
+            const double ax = b.x + b.w * 0.3, ay = b.y + b.h, hx = 110 * kx, hy = 62 * ky;
+            for (const double f : {0.45, 0.8}) {
+                const int d = std::max(2, static_cast<int>((f < 0.5 ? 12 : 7) * std::min(kx, ky)));
+                const Box dot{static_cast<int>(ax + (hx - ax) * f) - d / 2, static_cast<int>(ay + (hy - ay) * f) - d / 2, d, d};
+                ui::fillRound(art, dot, rim);
+                ui::fillRound(art, inset(dot, 1), fill);
+            }
+            ui::fillRoundedBox(art, b, r, rim);
+            ui::fillRoundedBox(art, inset(b, 2), r - 2, fill);
         } else if (e.style == "disc") {
             ui::fillRound(art, whole, RGBA{24, 30, 40, 235});
             const int r = std::min(v.w, v.h) / 2;
@@ -293,7 +311,12 @@ void composeSheet(Context& ctx, const ui::Table& table, const cat::Catalogue& ca
     const int n = sheet->frameCount();
     for (int pos = 1; pos <= n; ++pos) {
         if (cs && pos <= static_cast<int>(cs->blank.size()) && cs->blank[pos - 1]) continue;
-        const Box v = sheet->visible(pos);
+        Box v = sheet->visible(pos);
+        // The picture is painted into what is left of the box below the clear rows.
+        if (const int cut = std::min(v.h - 1, e.clearAbove - v.y); cut > 0) {
+            v.y += cut;
+            v.h -= cut;
+        }
         Image cell(sheet->cellW(pos), sheet->cellH(pos));
         draw(cell, p.frame(e, cs, pos, n, v), v.x, v.y);
         sheet->paintFrame(pos, cell);

@@ -289,6 +289,16 @@ void fillRound(Image& img, const Box& b, RGBA c) {
         }
 }
 
+void fillRoundedBox(Image& img, const Box& b, int radius, RGBA c) {
+    const double r = std::clamp(radius, 0, std::min(b.w, b.h) / 2);
+    const double hx = b.w / 2.0 - r, hy = b.h / 2.0 - r, cx = b.x + b.w / 2.0, cy = b.y + b.h / 2.0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x) {
+            const double dx = std::max(0.0, std::abs(x + 0.5 - cx) - hx), dy = std::max(0.0, std::abs(y + 0.5 - cy) - hy);
+            blend(img, x, y, c, std::clamp(r - std::hypot(dx, dy) + 0.5, 0.0, 1.0));
+        }
+}
+
 void ring(Image& img, int cx, int cy, int r, int width, RGBA c) {
     for (int y = cy - r - 1; y <= cy + r + 1; ++y)
         for (int x = cx - r - 1; x <= cx + r + 1; ++x) {

@@ -57,6 +57,8 @@ void recolourGreen(Image& img, const ColourRange& range);
 
 // Shapes drawn straight into the picture.
 void fillRound(Image& img, const Box& b, RGBA c);
+// A box with its corners rounded to `radius`, with a smooth edge.
+void fillRoundedBox(Image& img, const Box& b, int radius, RGBA c);
 void ring(Image& img, int cx, int cy, int r, int width, RGBA c);
 void fillBox(Image& img, const Box& b, RGBA c);
 // A bar's fill: a vertical gradient from `top` to `bottom` colour.

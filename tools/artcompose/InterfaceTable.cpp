@@ -8,7 +8,7 @@ namespace {
 
 using Value = DataReader::Value;
 
-const std::set<std::string> kStyles = {"bar", "cover", "pie", "ring", "disc", "marks", "count", "glint", "smoke", "dots"};
+const std::set<std::string> kStyles = {"bar", "cover", "pie", "ring", "disc", "marks", "count", "glint", "smoke", "dots", "bubble"};
 
 // Keys other than these are typing mistakes that would silently do nothing.
 void onlyKeys(const Value& obj, const std::set<std::string>& known) {
@@ -56,7 +56,7 @@ std::vector<T> oneOrList(const Value& v, F read) {
 Entry readEntry(const Value& o, const Table& t) {
     Entry e;
     onlyKeys(o, {"plate", "icon", "every", "label", "caption", "iconScale", "maxScale", "face", "round", "team", "style",
-                 "colour", "anchor", "scales", "fade", "overlay", "pulse", "units", "shine", "font"});
+                 "colour", "anchor", "scales", "fade", "overlay", "pulse", "units", "shine", "font", "clearAbove"});
     e.plate = o.textOr("plate", "");
     if (!e.plate.empty() && !t.plates.count(e.plate)) o.get("plate").fail("no plate \"" + e.plate + "\" in plates");
     if (o.has("icon")) e.icons = oneOrList<Icon>(o.get("icon"), readIcon);
@@ -90,6 +90,7 @@ Entry readEntry(const Value& o, const Table& t) {
     e.units = o.flagOr("units", false);
     e.shine = o.flagOr("shine", false);
     e.font = o.textOr("font", "");
+    e.clearAbove = o.integerOr("clearAbove", 0, 0, 4096);
     if (e.style.empty() && e.plate.empty() && e.icons.empty() && e.labels.empty() && !e.units)
         o.fail("draws nothing: give a plate, an icon, a label or a style");
     return e;

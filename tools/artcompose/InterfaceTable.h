@@ -48,6 +48,7 @@ struct Entry {
     bool units = false;              // frame k's icon is unit type k standing, from its composed sheet
     bool shine = false;              // brightens and dims again over the frames
     std::string font;                // the labels' font id, when not the table's
+    int clearAbove = 0;              // cell rows above this one stay clear (another picture's edge lies there)
 };
 
 // A plain picture: a package picture over the whole (cut to cover it, `dim`
