@@ -1,6 +1,7 @@
 // Area effects, heals, unit queries and the factories. Every walk goes over
 // manArray in creation order, up to the entry that was last when it began.
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "battle/Commands.h"
@@ -18,21 +19,55 @@ namespace {
 
 constexpr double S = GameData::SCALE_CONST;
 
+// Candidate lists for the searches, one per depth of nesting (an area
+// effect's damage may set off another), so no search allocates once warm.
+class NearList {
+public:
+    NearList() {
+        if (depth_ == pool_.size()) pool_.emplace_back();
+        list_ = &pool_[depth_++];
+    }
+    ~NearList() { --depth_; }
+    NearList(const NearList&) = delete;
+    NearList& operator=(const NearList&) = delete;
+    std::vector<std::uint32_t>& operator*() { return *list_; }
+
+private:
+    static inline std::deque<std::vector<std::uint32_t>> pool_;
+    static inline size_t depth_ = 0;
+    std::vector<std::uint32_t>* list_;
+};
+
 // Calls fn for every unit of another team than `team` within the scaled
 // radius of (x, y), measured to the unit's position; fn answers whether to
-// go on. Answers whether any unit was reached.
+// go on. Answers whether any unit was reached. fn may move units or add
+// some: once the grid changes under the walk, the rest of it goes over
+// manArray itself, as the candidates may no longer hold.
 template <class Fn>
 bool eachInReach(double x, double y, double radius, int team, Fn fn) {
     Battle& b = current();
     const double r2 = (radius * S) * (radius * S);
     const size_t n = b.manArray.size();
     bool any = false;
-    for (size_t i = 0; i < n && i < b.manArray.size(); ++i) {
+    NearList near;
+    unitsNear(x, y, radius * S, *near);
+    const std::uint64_t version = unitGridVersion();
+    auto visit = [&](size_t i) {
         GameUnitPtr u = b.manArray[i];
-        if (!u || u->team == team || dist2(x, y, u->x, u->y) >= r2) continue;
+        if (!u || u->team == team || dist2(x, y, u->x, u->y) >= r2) return true;
         any = true;
-        if (!fn(u)) break;
+        return fn(u);
+    };
+    size_t next = 0;  // the first index not yet walked
+    for (const std::uint32_t i : *near) {
+        if (unitGridVersion() != version) break;
+        if (i >= n || i >= b.manArray.size()) return any;
+        next = i + 1;
+        if (!visit(i)) return any;
     }
+    if (unitGridVersion() == version) return any;
+    for (size_t i = next; i < n && i < b.manArray.size(); ++i)
+        if (!visit(i)) break;
     return any;
 }
 
@@ -126,11 +161,10 @@ bool heelSomeOne(double x, double y, double radius, double amount, int team, boo
 }
 
 bool isNeedHeel(double x, double y, double radius, int team) {
-    Battle& b = current();
     const double r2 = (radius * S) * (radius * S);
-    for (const GameUnitPtr& u : b.manArray)
-        if (u && u->team == team && dist2(x, y, u->x, u->y) < r2 && u->hp < u->maxHp) return true;
-    return false;
+    return anyNear(x, y, radius * S, [&](const GameUnit& u) {
+        return u.team == team && dist2(x, y, u.x, u.y) < r2 && u.hp < u.maxHp;
+    });
 }
 
 const std::vector<GameUnit*>& unitsOfType(int unitType) {

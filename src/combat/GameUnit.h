@@ -15,6 +15,7 @@
 // GameUnitDeath.cpp and GameUnitSummons.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -361,4 +362,7 @@ public:
     int hpHideTimer = 0;
     bool hpFading = false;
     bool isSelectedTint = false;
+    // Where the battle's unit grid holds the unit (see GameEngine::unitMoved).
+    std::uint32_t gridGeneration = 0, gridIndex = 0;
+    int gridCell = -1;
 };

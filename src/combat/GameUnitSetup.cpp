@@ -36,6 +36,7 @@ void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, in
         const double k = isBot ? S : 1;
         x = pointToGo[i].x * k + randomPoint.x;
         y = pointToGo[i].y * k + randomPoint.y;
+        GameEngine::unitMoved(*this);
     }
     loadGuy();
     pointToMove = pointToStay = {x, y};

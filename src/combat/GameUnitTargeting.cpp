@@ -24,6 +24,15 @@ std::vector<GameUnit*>& scratchFrees() {
     static std::vector<GameUnit*> v;
     return v;
 }
+struct Found {
+    std::uint32_t index;
+    double d;
+    GameUnit* unit;
+};
+std::vector<Found>& scratchFound() {
+    static std::vector<Found> v;
+    return v;
+}
 }  // namespace
 
 void GameUnit::findTargets(double searchRadius, bool enemies) {
@@ -37,24 +46,40 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
     std::vector<GameUnit*>& bots = scratchBots(), & frees = scratchFrees();
     bots.clear();
     frees.clear();
-    // The hottest walk of a step: nothing below changes the list, so entries
-    // are read in place (no reference counting), and the tests that reject
-    // most units (side, reach) come first; they have no side effects, so the
-    // order of the tests changes nothing of what is found.
-    for (size_t i = 0; i < count; ++i) {
+    // The hottest walk of a step: nothing below changes the list or the
+    // units' places, so entries are read in place (no reference counting),
+    // and the tests that reject most units (side, reach) come first; they
+    // have no side effects, so their order changes nothing of what is found.
+    // The grid's candidates come in no order: the units found are put back
+    // in manArray order, so the stable sorts break ties as the walk did.
+    std::vector<Found>& found = scratchFound();
+    found.clear();
+    auto consider = [&](std::uint32_t i) {
         GameUnit* u = list[i].get();
-        if (!u || u == this) continue;
-        if (enemies ? u->team == team : u->team != team) continue;
+        if (!u || u == this) return;
+        if (enemies ? u->team == team : u->team != team) return;
         const double d = combatDist2(u->x, u->y, x, y);
-        if (!(d < r2)) continue;
-        if (u->isFlying && !(isHaveSecondAttack && !barrel)) continue;
-        if (u->isDead || u->isCanDelete || u->isInvisible || u->isSleep) continue;
-        if (barrel && (u->type == 29 || u->type == 30)) continue;
-        if (u->isBot) {
-            bots.push_back(u);
+        if (!(d < r2)) return;
+        if (u->isFlying && !(isHaveSecondAttack && !barrel)) return;
+        if (u->isDead || u->isCanDelete || u->isInvisible || u->isSleep) return;
+        if (barrel && (u->type == 29 || u->type == 30)) return;
+        found.push_back({i, d, u});
+    };
+    const GameEngine::NearCells near = GameEngine::cellsNear(x, y, searchRadius);
+    if (near.whole) {
+        for (size_t i = 0; i < count; ++i) consider(static_cast<std::uint32_t>(i));
+    } else {
+        for (int row = near.row0; row <= near.row1; ++row)
+            for (int col = near.col0; col <= near.col1; ++col)
+                for (const std::uint32_t i : near.cells[row * GameEngine::Battle::UnitGrid::kCols + col]) consider(i);
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.index < b.index; });
+    for (const Found& f : found) {
+        if (f.unit->isBot) {
+            bots.push_back(f.unit);
         } else {
-            u->pointsLeft = d;
-            frees.push_back(u);
+            f.unit->pointsLeft = f.d;
+            frees.push_back(f.unit);
         }
     }
     auto byKey = [](const GameUnit* a, const GameUnit* b) { return a->pointsLeft < b->pointsLeft; };
@@ -337,12 +362,14 @@ void GameUnit::moveTo(double toX, double toY, bool attackOnTheWay, bool setPost)
             tpEffect();
             x = toX;
             y = toY;
+            GameEngine::unitMoved(*this);
             jumped = true;
         } else if (!setPost && d > R2 && d > 0) {
             tpEffect();
             const double k = (d - R2) / d;
             x += (toX - x) * k;
             y += (toY - y) * k;
+            GameEngine::unitMoved(*this);
             jumped = true;
         }
         if (jumped) {
@@ -368,6 +395,7 @@ void GameUnit::doMoveTo(double toX, double toY) {
     const double rad = (heading - 90) * M_PI / 180;
     x += std::cos(rad) * step;
     y += std::sin(rad) * step;
+    GameEngine::unitMoved(*this);
     if (turnsFreely) {
         if (x < lastPosition.x) leftOrRight = -1;
         else if (x > lastPosition.x) leftOrRight = 1;
