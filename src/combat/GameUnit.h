@@ -49,6 +49,23 @@ struct UnitPoint {
 };
 using UnitPath = std::vector<UnitPoint>;
 
+// The road a unit walks. No unit changes its road's points, so units given
+// equal roads share one copy of them: the walk along the road reads memory
+// that the other walkers keep warm.
+class UnitRoad {
+public:
+    UnitRoad();
+    UnitRoad& operator=(const UnitPath& path);
+    operator const UnitPath&() const { return *points_; }
+    const UnitPath& points() const { return *points_; }
+    size_t size() const { return points_->size(); }
+    bool empty() const { return points_->empty(); }
+    const UnitPoint& operator[](size_t i) const { return (*points_)[i]; }
+
+private:
+    std::shared_ptr<const UnitPath> points_;
+};
+
 // The spawn record a wave unit carries.
 struct SpawnRecord {
     int level = 0, wave = 0, line = 0, num = 0, type = 0;
@@ -108,7 +125,7 @@ public:
     double radius = 0;
     int currentAnim = -1;
     double currentPoint = 0;
-    UnitPath pointToGo;
+    UnitRoad pointToGo;
     double pointsLeft = 0;
     UnitPoint randomPoint;
     UnitPoint pointToMove, pointToStay;

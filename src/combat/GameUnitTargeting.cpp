@@ -16,20 +16,20 @@ using namespace unit_detail;
 namespace {
 // Reused between searches, so a search allocates nothing once warm. A search
 // never runs inside another (nothing in it calls back into the units).
-std::vector<GameUnit*>& scratchBots() {
-    static std::vector<GameUnit*> v;
-    return v;
-}
-std::vector<GameUnit*>& scratchFrees() {
-    static std::vector<GameUnit*> v;
-    return v;
-}
 struct Found {
     std::uint32_t index;
     double d;
     GameUnit* unit;
 };
 std::vector<Found>& scratchFound() {
+    static std::vector<Found> v;
+    return v;
+}
+std::vector<Found>& scratchBots() {
+    static std::vector<Found> v;
+    return v;
+}
+std::vector<Found>& scratchFrees() {
     static std::vector<Found> v;
     return v;
 }
@@ -43,9 +43,7 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
     const bool barrel = type >= 16 && type <= 18;
     const double r2 = searchRadius * searchRadius;
     // Raw pointers while sorting: the list holds every unit for the whole walk.
-    std::vector<GameUnit*>& bots = scratchBots(), & frees = scratchFrees();
-    bots.clear();
-    frees.clear();
+    std::vector<Found>& bots = scratchBots(), & frees = scratchFrees();
     // The hottest walk of a step: nothing below changes the list or the
     // units' places, so entries are read in place (no reference counting),
     // and the tests that reject most units (side, reach) come first; they
@@ -73,20 +71,35 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
             for (int col = near.col0; col <= near.col1; ++col)
                 for (const std::uint32_t i : near.cells[row * GameEngine::Battle::UnitGrid::kCols + col]) consider(i);
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.index < b.index; });
-    for (const Found& f : found) {
+    // Each side in the order of its key, ties in manArray order: what a
+    // stable sort of the walk's list gives, in one sort. A key that is not a
+    // number orders nothing, so then the walk's own two sorts are made.
+    bots.clear();
+    frees.clear();
+    bool numbers = true;
+    for (Found& f : found) {
         if (f.unit->isBot) {
-            bots.push_back(f.unit);
+            f.d = f.unit->pointsLeft;
+            bots.push_back(f);
         } else {
             f.unit->pointsLeft = f.d;
-            frees.push_back(f.unit);
+            frees.push_back(f);
+        }
+        numbers = numbers && !std::isnan(f.d);
+    }
+    auto byIndex = [](const Found& a, const Found& b) { return a.index < b.index; };
+    auto byKey = [](const Found& a, const Found& b) { return a.d < b.d; };
+    for (auto* side : {&bots, &frees}) {
+        if (numbers) {
+            std::sort(side->begin(), side->end(),
+                      [](const Found& a, const Found& b) { return a.d < b.d || (a.d == b.d && a.index < b.index); });
+        } else {
+            std::sort(side->begin(), side->end(), byIndex);
+            std::stable_sort(side->begin(), side->end(), byKey);
         }
     }
-    auto byKey = [](const GameUnit* a, const GameUnit* b) { return a->pointsLeft < b->pointsLeft; };
-    std::stable_sort(bots.begin(), bots.end(), byKey);
-    std::stable_sort(frees.begin(), frees.end(), byKey);
-    for (GameUnit* u : bots) targets.push_back(u->weak_from_this());
-    for (GameUnit* u : frees) freeTargets.push_back(u->weak_from_this());
+    for (const Found& f : bots) targets.push_back(f.unit->weak_from_this());
+    for (const Found& f : frees) freeTargets.push_back(f.unit->weak_from_this());
     sortTargets();
     freeFromTarget();
     isTargetInRange = !targets.empty();
