@@ -196,6 +196,27 @@ const std::vector<GameUnit*>& unitsOfType(int unitType) {
     return it == ix.lists.end() ? none : it->second;
 }
 
+// A unit just put at the end of manArray by createMan joins the indexes
+// that were current before it came, so a wave's arrivals cost no rebuilds.
+void detail::unitAppended() {
+    Battle& b = current();
+    auto& ix = b.unitsByType;
+    const GameUnitPtr& u = b.manArray.back();
+    if (ix.stamp + 1 == b.manArrayStamp && ix.size + 1 == b.manArray.size()) {
+        if (u->type >= 0 && u->type < Battle::UnitsByType::kFlat) {
+            const size_t t = static_cast<size_t>(u->type);
+            if (ix.flat.size() <= t) ix.flat.resize(t + 1);
+            ix.flat[t].push_back(u.get());
+        } else {
+            ix.lists[u->type].push_back(u.get());
+        }
+        ix.stamp = b.manArrayStamp;
+        ix.size = b.manArray.size();
+        ix.data = b.manArray.data();
+    }
+    detail::unitGridAppended();
+}
+
 // Every unit asks this of two or three aura types at every step; a type's
 // own list gives the same units in the same order as the walk over manArray.
 bool testDistToUnitType(double x, double y, double radius, int team, int unitType) {
@@ -337,6 +358,7 @@ GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int
     u->initMan(unitType, road, startPoint, team, isBot, randomPoint);
     b.manArray.push_back(u);
     ++b.manArrayStamp;
+    detail::unitAppended();
     if (b.level == 1 && b.currentWave == 1 && !b.isWaveGoTime && b.manArray.size() == 4) detail::startWaveTutorial();
     if (isBot && b.goldCarrier.type == unitType && b.goldCarrier.type > 0) {
         if (++b.goldCarrierCount == b.goldCarrier.rand) {

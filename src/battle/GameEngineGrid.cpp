@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "battle/GameEngine.h"
+#include "battle/GameEngineInternal.h"
 #include "platform/Runtime.h"
 
 namespace GameEngine {
@@ -133,6 +134,23 @@ void unitsNear(double x, double y, double radius, std::vector<std::uint32_t>& ou
 #ifndef NDEBUG
     checkNear(b, x, y, r, out);
 #endif
+}
+
+void detail::unitGridAppended() {
+    Battle& b = current();
+    Grid& g = b.unitGrid;
+    if (g.stamp + 1 != b.manArrayStamp || g.size + 1 != b.manArray.size() || g.step != b.stepCount) return;
+    const size_t i = b.manArray.size() - 1;
+    GameUnit& u = *b.manArray[i];
+    const int c = cellOf(u.x, u.y);
+    u.gridGeneration = g.generation;
+    u.gridIndex = static_cast<std::uint32_t>(i);
+    u.gridCell = c;
+    g.cells[static_cast<size_t>(c)].push_back(static_cast<std::uint32_t>(i));
+    g.stamp = b.manArrayStamp;
+    g.size = b.manArray.size();
+    g.data = b.manArray.data();
+    ++g.version;
 }
 
 std::uint64_t unitGridVersion() {
