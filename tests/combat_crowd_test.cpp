@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/Commands.h"
@@ -76,11 +78,21 @@ protected:
         return out;
     }
 
+    static bool plainNeedHeel(double x, double y, double radius, int team) {
+        const double r2 = (radius * GameData::SCALE_CONST) * (radius * GameData::SCALE_CONST);
+        for (const GameUnitPtr& u : GameEngine::current().manArray)
+            if (u && u->team == team && GameEngine::dist2(x, y, u->x, u->y) < r2 && u->hp < u->maxHp) return true;
+        return false;
+    }
+
     void compareWalks() {
         auto& men = b().manArray;
         for (size_t i = 0; i < men.size(); ++i) {
             const GameUnitPtr me = men[i];
             if (!me) continue;
+            for (int team : {TEAM_ENEMY, TEAM_PLAYER})
+                ASSERT_EQ(GameEngine::isNeedHeel(me->x, me->y, 90, team), plainNeedHeel(me->x, me->y, 90, team))
+                    << "unit " << i << " team " << team;
             for (int type : {23, 24, 37})
                 for (int team : {TEAM_ENEMY, TEAM_PLAYER})
                     ASSERT_EQ(GameEngine::testDistToUnitType(me->x, me->y, 120, team, type),
@@ -115,6 +127,37 @@ TEST_F(CrowdTest, FastWalksFindTheUnitsThePlainWalkFindsInItsOrder) {
             b().manArray.push_back(extra);
         }
     }
+}
+
+TEST_F(CrowdTest, SearchesFollowUnitsThatMoveInsideAStepAndUnitsOffTheField) {
+    start(1);
+    ASSERT_TRUE(GameEngine::active());
+    b().generationPause = true;
+    spawnCrowd(200, 5);
+    steps(10);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (auto [x, y] : {std::pair{-5000.0, 300.0}, {5000.0, 9000.0}, {nan, 100.0}, {300.0, -7000.0}})
+        GameEngine::createManInPos(x, y, 10, TEAM_ENEMY);
+    auto& men = b().manArray;
+    for (size_t i = 0; i < men.size(); i += 3) men[i]->hp = std::max(1.0, men[i]->hp - 1);
+    ASSERT_NO_FATAL_FAILURE(compareWalks());
+    // Walks and jumps made between two searches of the same step.
+    for (size_t i = 0; i < men.size(); i += 5)
+        for (int k = 0; k < 60; ++k) men[i]->doMoveTo(men[i]->x + 400, men[i]->y + 150);
+    auto& shop = GameData::get().shopArray;
+    if (shop.size() < 5) shop.resize(5);
+    shop[4] = 1;
+    for (size_t i = 1; i < men.size(); i += 11) {
+        men[i]->isHero = true;  // a hero with the teleport item jumps
+        men[i]->moveTo(men[i]->x - 350, men[i]->y - 250, true, true);
+    }
+    ASSERT_NO_FATAL_FAILURE(compareWalks());
+    // A unit far outside the field finds its neighbour out there.
+    GameUnitPtr far = GameEngine::createManInPos(-4000, -4000, 48, TEAM_ENEMY);
+    GameUnitPtr seeker = GameEngine::createManInPos(-3990, -4000, 1, TEAM_PLAYER);
+    seeker->findTargets(100);
+    ASSERT_FALSE(seeker->targets.empty());
+    EXPECT_EQ(seeker->targets.front().lock(), far);
 }
 
 // What a run shows every 100 steps: the state hash and its parts.

@@ -230,6 +230,32 @@ TEST_F(Effects, OneShotRemovesItselfAtTheEndOfItsPass) {
     EXPECT_TRUE(EffectsEngine::effectsArray().empty());
 }
 
+TEST_F(Effects, RemovalsKeepTheRestInCreationOrder) {
+    effect("loop", 4);
+    auto parent = plat::newGroup();
+    std::vector<EffectSpritePtr> made;
+    for (int i = 0; i < 9; ++i) made.push_back(EffectsEngine::createAnimation(i, 0, "loop", parent));
+    auto order = [] {
+        std::vector<double> xs;
+        for (const auto& e : EffectsEngine::effectsArray()) xs.push_back(e->x);
+        return xs;
+    };
+    EffectsEngine::removeAnimation(made[1]);
+    EffectsEngine::removeAnimation(made[1]);  // twice is harmless
+    EffectsEngine::removeAnimation(made[4]);
+    EXPECT_FALSE(EffectsEngine::isRegistered(made[4].get()));
+    EXPECT_TRUE(EffectsEngine::isRegistered(made[5].get()));
+    EXPECT_EQ(made[4]->parent(), nullptr);
+    EXPECT_EQ(order(), (std::vector<double>{0, 2, 3, 5, 6, 7, 8}));
+    // Enough removals to close up the list, then one made after them.
+    for (int i : {0, 2, 3, 6, 8}) EffectsEngine::removeAnimation(made[static_cast<size_t>(i)]);
+    auto late = EffectsEngine::createAnimation(9, 0, "loop", parent);
+    EXPECT_EQ(order(), (std::vector<double>{5, 7, 9}));
+    EffectsEngine::removeAnimation(made[7]);
+    EXPECT_TRUE(EffectsEngine::isRegistered(late.get()));
+    EXPECT_EQ(order(), (std::vector<double>{5, 9}));
+}
+
 TEST_F(Effects, MissingSheetMakesNothing) {
     EXPECT_EQ(EffectsEngine::createEffect(0, 0, "nothing/here"), nullptr);
     EXPECT_EQ(EffectsEngine::createUnitAnimation(0, 0, 12345), nullptr);

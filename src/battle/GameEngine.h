@@ -119,6 +119,22 @@ struct Battle {
         std::vector<std::vector<GameUnit*>> flat;                // types 0 to kFlat - 1
         std::unordered_map<int, std::vector<GameUnit*>> lists;  // any other
     } unitsByType;
+    // A uniform grid of manArray's units by position, for the searches by
+    // distance: rebuilt when manArray changes or a step begins, and kept in
+    // step by unitMoved between those. A search takes the candidates of the
+    // cells its circle touches in manArray order and tests each as the walk
+    // over manArray would, so it finds the same units in the same order.
+    struct UnitGrid {
+        static constexpr int kCols = 36, kRows = 28;
+        static constexpr double kCell = 64, kLeft = -256, kTop = -256;
+        std::uint64_t stamp = ~0ull;
+        size_t size = 0;
+        const void* data = nullptr;
+        long long step = -1;
+        std::uint32_t generation = 0;  // the units' gridGeneration while they are binned here
+        std::uint64_t version = 0;     // bumped by every rebuild and every change of cell
+        std::vector<std::vector<std::uint32_t>> cells;
+    } unitGrid;
     // The unit last found in a melee fight, and its place in manArray.
     struct {
         GameUnit* unit = nullptr;
@@ -255,5 +271,41 @@ std::vector<GameUnitPtr> concat(const std::vector<GameUnitPtr>& a, const std::ve
 std::uint64_t stateHash();
 // The units of one type in manArray order (the type index of Battle).
 const std::vector<GameUnit*>& unitsOfType(int unitType);
+// The manArray indices of every unit that may stand within radius (screen
+// units, either metric) of (x, y): a superset that the caller tests unit by
+// unit, ascending when `ordered`. Fills `out`, which the caller owns, so
+// searches may nest.
+void unitsNear(double x, double y, double radius, std::vector<std::uint32_t>& out, bool ordered = true);
+// The grid's cells that may hold a unit within radius of (x, y), for a
+// search that needs its candidates in no order: the cells hold manArray
+// indices. Empty when the search must walk manArray whole (a radius over
+// most of the field, or a point that is not a number).
+struct NearCells {
+    const std::vector<std::uint32_t>* cells = nullptr;  // row-major, kCols to a row
+    int col0 = 0, col1 = -1, row0 = 0, row1 = -1;
+    bool whole = true;
+};
+NearCells cellsNear(double x, double y, double radius);
+// Whether pred holds for any unit near (x, y); pred has no side effects.
+template <class Pred>
+bool anyNear(double x, double y, double radius, Pred pred) {
+    const auto& list = current().manArray;
+    const NearCells c = cellsNear(x, y, radius);
+    if (c.whole) {
+        for (const auto& u : list)
+            if (u && pred(*u)) return true;
+        return false;
+    }
+    for (int row = c.row0; row <= c.row1; ++row)
+        for (int col = c.col0; col <= c.col1; ++col)
+            for (const std::uint32_t i : c.cells[row * Battle::UnitGrid::kCols + col])
+                if (pred(*list[i])) return true;
+    return false;
+}
+// Changes whenever the grid is rebuilt or a unit changes cell: a walk whose
+// actions may move units compares it to know its candidates still hold.
+std::uint64_t unitGridVersion();
+// Every change of a unit's position calls this, so the grid follows it.
+void unitMoved(GameUnit& u);
 
 }  // namespace GameEngine

@@ -1,6 +1,7 @@
 // Area effects, heals, unit queries and the factories. Every walk goes over
 // manArray in creation order, up to the entry that was last when it began.
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "battle/Commands.h"
@@ -18,21 +19,55 @@ namespace {
 
 constexpr double S = GameData::SCALE_CONST;
 
+// Candidate lists for the searches, one per depth of nesting (an area
+// effect's damage may set off another), so no search allocates once warm.
+class NearList {
+public:
+    NearList() {
+        if (depth_ == pool_.size()) pool_.emplace_back();
+        list_ = &pool_[depth_++];
+    }
+    ~NearList() { --depth_; }
+    NearList(const NearList&) = delete;
+    NearList& operator=(const NearList&) = delete;
+    std::vector<std::uint32_t>& operator*() { return *list_; }
+
+private:
+    static inline std::deque<std::vector<std::uint32_t>> pool_;
+    static inline size_t depth_ = 0;
+    std::vector<std::uint32_t>* list_;
+};
+
 // Calls fn for every unit of another team than `team` within the scaled
 // radius of (x, y), measured to the unit's position; fn answers whether to
-// go on. Answers whether any unit was reached.
+// go on. Answers whether any unit was reached. fn may move units or add
+// some: once the grid changes under the walk, the rest of it goes over
+// manArray itself, as the candidates may no longer hold.
 template <class Fn>
 bool eachInReach(double x, double y, double radius, int team, Fn fn) {
     Battle& b = current();
     const double r2 = (radius * S) * (radius * S);
     const size_t n = b.manArray.size();
     bool any = false;
-    for (size_t i = 0; i < n && i < b.manArray.size(); ++i) {
+    NearList near;
+    unitsNear(x, y, radius * S, *near);
+    const std::uint64_t version = unitGridVersion();
+    auto visit = [&](size_t i) {
         GameUnitPtr u = b.manArray[i];
-        if (!u || u->team == team || dist2(x, y, u->x, u->y) >= r2) continue;
+        if (!u || u->team == team || dist2(x, y, u->x, u->y) >= r2) return true;
         any = true;
-        if (!fn(u)) break;
+        return fn(u);
+    };
+    size_t next = 0;  // the first index not yet walked
+    for (const std::uint32_t i : *near) {
+        if (unitGridVersion() != version) break;
+        if (i >= n || i >= b.manArray.size()) return any;
+        next = i + 1;
+        if (!visit(i)) return any;
     }
+    if (unitGridVersion() == version) return any;
+    for (size_t i = next; i < n && i < b.manArray.size(); ++i)
+        if (!visit(i)) break;
     return any;
 }
 
@@ -126,11 +161,10 @@ bool heelSomeOne(double x, double y, double radius, double amount, int team, boo
 }
 
 bool isNeedHeel(double x, double y, double radius, int team) {
-    Battle& b = current();
     const double r2 = (radius * S) * (radius * S);
-    for (const GameUnitPtr& u : b.manArray)
-        if (u && u->team == team && dist2(x, y, u->x, u->y) < r2 && u->hp < u->maxHp) return true;
-    return false;
+    return anyNear(x, y, radius * S, [&](const GameUnit& u) {
+        return u.team == team && dist2(x, y, u.x, u.y) < r2 && u.hp < u.maxHp;
+    });
 }
 
 const std::vector<GameUnit*>& unitsOfType(int unitType) {
@@ -160,6 +194,27 @@ const std::vector<GameUnit*>& unitsOfType(int unitType) {
         return static_cast<size_t>(unitType) < ix.flat.size() ? ix.flat[static_cast<size_t>(unitType)] : none;
     auto it = ix.lists.find(unitType);
     return it == ix.lists.end() ? none : it->second;
+}
+
+// A unit just put at the end of manArray by createMan joins the indexes
+// that were current before it came, so a wave's arrivals cost no rebuilds.
+void detail::unitAppended() {
+    Battle& b = current();
+    auto& ix = b.unitsByType;
+    const GameUnitPtr& u = b.manArray.back();
+    if (ix.stamp + 1 == b.manArrayStamp && ix.size + 1 == b.manArray.size()) {
+        if (u->type >= 0 && u->type < Battle::UnitsByType::kFlat) {
+            const size_t t = static_cast<size_t>(u->type);
+            if (ix.flat.size() <= t) ix.flat.resize(t + 1);
+            ix.flat[t].push_back(u.get());
+        } else {
+            ix.lists[u->type].push_back(u.get());
+        }
+        ix.stamp = b.manArrayStamp;
+        ix.size = b.manArray.size();
+        ix.data = b.manArray.data();
+    }
+    detail::unitGridAppended();
 }
 
 // Every unit asks this of two or three aura types at every step; a type's
@@ -303,6 +358,7 @@ GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int
     u->initMan(unitType, road, startPoint, team, isBot, randomPoint);
     b.manArray.push_back(u);
     ++b.manArrayStamp;
+    detail::unitAppended();
     if (b.level == 1 && b.currentWave == 1 && !b.isWaveGoTime && b.manArray.size() == 4) detail::startWaveTutorial();
     if (isBot && b.goldCarrier.type == unitType && b.goldCarrier.type > 0) {
         if (++b.goldCarrierCount == b.goldCarrier.rand) {

@@ -24,5 +24,9 @@ void installCombatServices();
 // Level 1, before its first wave: hints at the call button and the first
 // wave icon, and the page that explains them.
 void startWaveTutorial();
+// createMan just put a unit at the end of manArray: the indexes that were
+// current before take it in without a rebuild.
+void unitAppended();
+void unitGridAppended();
 
 }  // namespace GameEngine::detail

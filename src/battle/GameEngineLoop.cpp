@@ -55,11 +55,8 @@ void doGameStep() {
         GameUnitPtr u = b.manArray[i];
         if (u) u->doSome();
     }
-    for (size_t i = b.manArray.size(); i-- > 0;)
-        if (!b.manArray[i] || b.manArray[i]->isCanDelete) {
-            b.manArray.erase(b.manArray.begin() + static_cast<long>(i));
-            ++b.manArrayStamp;
-        }
+    // One pass that keeps the order, however many units went this step.
+    if (std::erase_if(b.manArray, [](const GameUnitPtr& u) { return !u || u->isCanDelete; }) > 0) ++b.manArrayStamp;
 
     stepFinishing(b.fireballsArray);
     stepFinishing(b.hpOutArray);

@@ -15,6 +15,7 @@
 // GameUnitDeath.cpp and GameUnitSummons.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,23 @@ struct UnitPoint {
     double x = 0, y = 0;
 };
 using UnitPath = std::vector<UnitPoint>;
+
+// The road a unit walks. No unit changes its road's points, so units given
+// equal roads share one copy of them: the walk along the road reads memory
+// that the other walkers keep warm.
+class UnitRoad {
+public:
+    UnitRoad();
+    UnitRoad& operator=(const UnitPath& path);
+    operator const UnitPath&() const { return *points_; }
+    const UnitPath& points() const { return *points_; }
+    size_t size() const { return points_->size(); }
+    bool empty() const { return points_->empty(); }
+    const UnitPoint& operator[](size_t i) const { return (*points_)[i]; }
+
+private:
+    std::shared_ptr<const UnitPath> points_;
+};
 
 // The spawn record a wave unit carries.
 struct SpawnRecord {
@@ -107,7 +125,7 @@ public:
     double radius = 0;
     int currentAnim = -1;
     double currentPoint = 0;
-    UnitPath pointToGo;
+    UnitRoad pointToGo;
     double pointsLeft = 0;
     UnitPoint randomPoint;
     UnitPoint pointToMove, pointToStay;
@@ -361,4 +379,7 @@ public:
     int hpHideTimer = 0;
     bool hpFading = false;
     bool isSelectedTint = false;
+    // Where the battle's unit grid holds the unit (see GameEngine::unitMoved).
+    std::uint32_t gridGeneration = 0, gridIndex = 0;
+    int gridCell = -1;
 };

@@ -1,6 +1,7 @@
 // The unit's set-up from its record, its sprite and animation switching,
 // the start of an attack, the HP counter, the range picture and the tap.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "battle/Commands.h"
@@ -11,6 +12,41 @@
 #include "platform/Runtime.h"
 
 using namespace unit_detail;
+
+namespace {
+// The roads in use, by weak reference: an equal road given to a new unit
+// is shared, and a road nobody walks any more goes.
+std::vector<std::weak_ptr<const UnitPath>>& roadsInUse() {
+    static std::vector<std::weak_ptr<const UnitPath>> v;
+    return v;
+}
+
+bool sameRoad(const UnitPath& a, const UnitPath& b) {
+    // Bit for bit: a shared road must give each unit the very numbers its own would.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(UnitPoint)) == 0);
+}
+}  // namespace
+
+UnitRoad::UnitRoad() {
+    static const auto none = std::make_shared<const UnitPath>();
+    points_ = none;
+}
+
+UnitRoad& UnitRoad::operator=(const UnitPath& path) {
+    if (&path == points_.get()) return *this;
+    auto& roads = roadsInUse();
+    std::erase_if(roads, [](const std::weak_ptr<const UnitPath>& w) { return w.expired(); });
+    for (const auto& w : roads) {
+        if (auto r = w.lock(); r && sameRoad(*r, path)) {
+            points_ = std::move(r);
+            return *this;
+        }
+    }
+    auto made = std::make_shared<const UnitPath>(path);
+    roads.push_back(made);
+    points_ = std::move(made);
+    return *this;
+}
 
 void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, int unitTeam, bool bot,
                        std::optional<UnitPoint> random) {
@@ -36,6 +72,7 @@ void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, in
         const double k = isBot ? S : 1;
         x = pointToGo[i].x * k + randomPoint.x;
         y = pointToGo[i].y * k + randomPoint.y;
+        GameEngine::unitMoved(*this);
     }
     loadGuy();
     pointToMove = pointToStay = {x, y};

@@ -339,6 +339,7 @@ void GameUnit::run() {
     const double f = currentPoint - static_cast<double>(i);
     x = S * a.x + (S * b.x - S * a.x) * f + randomPoint.x;
     y = S * a.y + (S * b.y - S * a.y) * f + randomPoint.y;
+    GameEngine::unitMoved(*this);
     if (mcGuyContainer) {
         mcGuyContainer->x = x;
         mcGuyContainer->y = y;

@@ -16,12 +16,21 @@ using namespace unit_detail;
 namespace {
 // Reused between searches, so a search allocates nothing once warm. A search
 // never runs inside another (nothing in it calls back into the units).
-std::vector<GameUnit*>& scratchBots() {
-    static std::vector<GameUnit*> v;
+struct Found {
+    std::uint32_t index;
+    double d;
+    GameUnit* unit;
+};
+std::vector<Found>& scratchFound() {
+    static std::vector<Found> v;
     return v;
 }
-std::vector<GameUnit*>& scratchFrees() {
-    static std::vector<GameUnit*> v;
+std::vector<Found>& scratchBots() {
+    static std::vector<Found> v;
+    return v;
+}
+std::vector<Found>& scratchFrees() {
+    static std::vector<Found> v;
     return v;
 }
 }  // namespace
@@ -34,34 +43,63 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
     const bool barrel = type >= 16 && type <= 18;
     const double r2 = searchRadius * searchRadius;
     // Raw pointers while sorting: the list holds every unit for the whole walk.
-    std::vector<GameUnit*>& bots = scratchBots(), & frees = scratchFrees();
+    std::vector<Found>& bots = scratchBots(), & frees = scratchFrees();
+    // The hottest walk of a step: nothing below changes the list or the
+    // units' places, so entries are read in place (no reference counting),
+    // and the tests that reject most units (side, reach) come first; they
+    // have no side effects, so their order changes nothing of what is found.
+    // The grid's candidates come in no order: the units found are put back
+    // in manArray order, so the stable sorts break ties as the walk did.
+    std::vector<Found>& found = scratchFound();
+    found.clear();
+    auto consider = [&](std::uint32_t i) {
+        GameUnit* u = list[i].get();
+        if (!u || u == this) return;
+        if (enemies ? u->team == team : u->team != team) return;
+        const double d = combatDist2(u->x, u->y, x, y);
+        if (!(d < r2)) return;
+        if (u->isFlying && !(isHaveSecondAttack && !barrel)) return;
+        if (u->isDead || u->isCanDelete || u->isInvisible || u->isSleep) return;
+        if (barrel && (u->type == 29 || u->type == 30)) return;
+        found.push_back({i, d, u});
+    };
+    const GameEngine::NearCells near = GameEngine::cellsNear(x, y, searchRadius);
+    if (near.whole) {
+        for (size_t i = 0; i < count; ++i) consider(static_cast<std::uint32_t>(i));
+    } else {
+        for (int row = near.row0; row <= near.row1; ++row)
+            for (int col = near.col0; col <= near.col1; ++col)
+                for (const std::uint32_t i : near.cells[row * GameEngine::Battle::UnitGrid::kCols + col]) consider(i);
+    }
+    // Each side in the order of its key, ties in manArray order: what a
+    // stable sort of the walk's list gives, in one sort. A key that is not a
+    // number orders nothing, so then the walk's own two sorts are made.
     bots.clear();
     frees.clear();
-    // The hottest walk of a step: nothing below changes the list, so entries
-    // are read in place (no reference counting), and the tests that reject
-    // most units (side, reach) come first; they have no side effects, so the
-    // order of the tests changes nothing of what is found.
-    for (size_t i = 0; i < count; ++i) {
-        GameUnit* u = list[i].get();
-        if (!u || u == this) continue;
-        if (enemies ? u->team == team : u->team != team) continue;
-        const double d = combatDist2(u->x, u->y, x, y);
-        if (!(d < r2)) continue;
-        if (u->isFlying && !(isHaveSecondAttack && !barrel)) continue;
-        if (u->isDead || u->isCanDelete || u->isInvisible || u->isSleep) continue;
-        if (barrel && (u->type == 29 || u->type == 30)) continue;
-        if (u->isBot) {
-            bots.push_back(u);
+    bool numbers = true;
+    for (Found& f : found) {
+        if (f.unit->isBot) {
+            f.d = f.unit->pointsLeft;
+            bots.push_back(f);
         } else {
-            u->pointsLeft = d;
-            frees.push_back(u);
+            f.unit->pointsLeft = f.d;
+            frees.push_back(f);
+        }
+        numbers = numbers && !std::isnan(f.d);
+    }
+    auto byIndex = [](const Found& a, const Found& b) { return a.index < b.index; };
+    auto byKey = [](const Found& a, const Found& b) { return a.d < b.d; };
+    for (auto* side : {&bots, &frees}) {
+        if (numbers) {
+            std::sort(side->begin(), side->end(),
+                      [](const Found& a, const Found& b) { return a.d < b.d || (a.d == b.d && a.index < b.index); });
+        } else {
+            std::sort(side->begin(), side->end(), byIndex);
+            std::stable_sort(side->begin(), side->end(), byKey);
         }
     }
-    auto byKey = [](const GameUnit* a, const GameUnit* b) { return a->pointsLeft < b->pointsLeft; };
-    std::stable_sort(bots.begin(), bots.end(), byKey);
-    std::stable_sort(frees.begin(), frees.end(), byKey);
-    for (GameUnit* u : bots) targets.push_back(u->weak_from_this());
-    for (GameUnit* u : frees) freeTargets.push_back(u->weak_from_this());
+    for (const Found& f : bots) targets.push_back(f.unit->weak_from_this());
+    for (const Found& f : frees) freeTargets.push_back(f.unit->weak_from_this());
     sortTargets();
     freeFromTarget();
     isTargetInRange = !targets.empty();
@@ -337,12 +375,14 @@ void GameUnit::moveTo(double toX, double toY, bool attackOnTheWay, bool setPost)
             tpEffect();
             x = toX;
             y = toY;
+            GameEngine::unitMoved(*this);
             jumped = true;
         } else if (!setPost && d > R2 && d > 0) {
             tpEffect();
             const double k = (d - R2) / d;
             x += (toX - x) * k;
             y += (toY - y) * k;
+            GameEngine::unitMoved(*this);
             jumped = true;
         }
         if (jumped) {
@@ -368,6 +408,7 @@ void GameUnit::doMoveTo(double toX, double toY) {
     const double rad = (heading - 90) * M_PI / 180;
     x += std::cos(rad) * step;
     y += std::sin(rad) * step;
+    GameEngine::unitMoved(*this);
     if (turnsFreely) {
         if (x < lastPosition.x) leftOrRight = -1;
         else if (x > lastPosition.x) leftOrRight = 1;

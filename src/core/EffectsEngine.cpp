@@ -14,7 +14,11 @@ namespace EffectsEngine {
 namespace {
 
 struct State {
+    // In creation order. A removed effect leaves an empty slot, so a removal
+    // costs no search and no shift; the slots are closed up, order kept,
+    // once they are half the list and before anyone walks it.
     std::vector<EffectSpritePtr> effects;
+    size_t holes = 0;
     double speed = 1;
     plat::GroupPtr defaultParent;
     std::weak_ptr<plat::StepClock> clock;
@@ -25,6 +29,27 @@ struct State {
 State& st() {
     static State s;
     return s;
+}
+
+void closeUp() {
+    State& s = st();
+    if (s.holes == 0) return;
+    std::erase(s.effects, nullptr);
+    for (size_t i = 0; i < s.effects.size(); ++i) s.effects[i]->registryIndex = i;
+    s.holes = 0;
+}
+
+// Empties the registry slot of `e`, which is registered; the caller holds it.
+void unregister(EffectSprite& e) {
+    State& s = st();
+    s.effects[e.registryIndex].reset();
+    e.registryIndex = static_cast<size_t>(-1);
+    if (++s.holes * 2 > s.effects.size()) closeUp();
+}
+
+bool registered(const EffectSprite* e) {
+    const auto& fx = st().effects;
+    return e && e->registryIndex < fx.size() && fx[e->registryIndex].get() == e;
 }
 
 // createAnimation and its kin want a parent that is itself inside a group;
@@ -64,6 +89,7 @@ plat::StepClockPtr clockFor(const plat::DisplayObject& o) {
 }
 
 void registerSprite(const EffectSpritePtr& s) {
+    s->registryIndex = st().effects.size();
     st().effects.push_back(s);
     if (auto clock = clockFor(*s)) {
         s->setClock(clock);
@@ -217,12 +243,11 @@ void createLiteEffects(double x, double y, const SheetId& name, const plat::Grou
 
 void removeAnimation(const plat::SpritePtr& sprite) {
     if (!sprite) return;
-    auto& fx = st().effects;
-    auto it = std::find_if(fx.begin(), fx.end(), [&](const EffectSpritePtr& e) { return e.get() == sprite.get(); });
-    if (it != fx.end()) {
-        EffectSpritePtr keep = *it;  // alive until we are done with it
+    auto* e = dynamic_cast<EffectSprite*>(sprite.get());
+    if (registered(e)) {
+        EffectSpritePtr keep = st().effects[e->registryIndex];  // alive until we are done with it
         dropLoopListener(*keep);
-        fx.erase(it);
+        if (registered(e)) unregister(*e);
     }
     if (sprite->parent()) sprite->removeSelf();
 }
@@ -230,20 +255,26 @@ void removeAnimation(const plat::SpritePtr& sprite) {
 void clearAllEffects() {
     std::vector<EffectSpritePtr> all;
     all.swap(st().effects);
+    st().holes = 0;
     for (size_t i = all.size(); i-- > 0;) {
+        if (!all[i]) continue;
+        all[i]->registryIndex = static_cast<size_t>(-1);
         dropLoopListener(*all[i]);
         if (all[i]->parent()) all[i]->removeSelf();
     }
 }
 
 void checkAnimations() {
+    closeUp();
     auto& fx = st().effects;
     for (size_t i = fx.size(); i-- > 0;) {
         if (!fx[i]->parent() || fx[i]->removed()) {
             dropLoopListener(*fx[i]);
+            fx[i]->registryIndex = static_cast<size_t>(-1);
             fx.erase(fx.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    for (size_t i = 0; i < fx.size(); ++i) fx[i]->registryIndex = i;
 }
 
 void pauseAnimations(bool paused) {
@@ -260,6 +291,7 @@ void pauseAnimations(bool paused) {
 }
 
 void addAnimationsSpeed(double ratio) {
+    closeUp();
     const auto all = st().effects;
     for (const auto& s : all)
         if (!s->onStepClock()) s->timeScale *= ratio;
@@ -288,6 +320,7 @@ plat::StepClockPtr stepClock() { return st().clock.lock(); }
 std::vector<std::string> sheetsInUse() {
     std::vector<std::string> keep;
     std::set<std::string> seen;
+    closeUp();
     for (const auto& s : st().effects) {
         if (seen.insert(s->type).second) keep.push_back(s->type);
     }
@@ -300,11 +333,13 @@ std::vector<std::string> sheetsInUse() {
 
 void unloadTrash() { UnitsLoader::unloadTrash(sheetsInUse()); }
 
-const std::vector<EffectSpritePtr>& effectsArray() { return st().effects; }
+const std::vector<EffectSpritePtr>& effectsArray() {
+    closeUp();
+    return st().effects;
+}
 
 bool isRegistered(const plat::Sprite* sprite) {
-    const auto& fx = st().effects;
-    return std::any_of(fx.begin(), fx.end(), [&](const EffectSpritePtr& e) { return e.get() == sprite; });
+    return registered(dynamic_cast<const EffectSprite*>(sprite));
 }
 
 void reset() {

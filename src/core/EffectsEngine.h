@@ -27,6 +27,8 @@ public:
 
     // The one-shot listener, 0 when none (internal).
     int loopListener = 0;
+    // Its place in the registry while registered (internal).
+    size_t registryIndex = static_cast<size_t>(-1);
 };
 using EffectSpritePtr = std::shared_ptr<EffectSprite>;
 

@@ -31,6 +31,7 @@ GameUnitPtr AddFriendChance::execute() const {
     const double tx = bx + r.range(-50, 50), ty = by + r.range(-50, 50);
     c->x = tx;
     c->y = ty;
+    GameEngine::unitMoved(*c);
     c->moveTo(tx, ty, true, true);
     MedalManager::addOne(58);
     return c;

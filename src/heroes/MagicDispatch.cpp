@@ -207,6 +207,7 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             man->moveTo(x, y, true, true);
             man->x = x;
             man->y = y;
+            GameEngine::unitMoved(*man);
             if (man->mcGuyContainer) {
                 man->mcGuyContainer->x = x;
                 man->mcGuyContainer->y = y;
