@@ -218,9 +218,10 @@ void BM_FastForwardFrame(benchmark::State& state) {
         endBattle();
         return;
     }
-    // A second of frames first: a picture is read from its file the first
-    // time it is drawn, and the figure is the frame of a running battle.
-    for (int i = 0; i < 30; ++i) {
+    // Three seconds of frames first: a picture is read from its file the
+    // first time it is drawn, and the figure is the frame of a running
+    // battle, not the one-off reading of an effect's first sight.
+    for (int i = 0; i < 90; ++i) {
         if (i % 8 == 0) crowd.topUp();
         plat::runFrames(1);
         plat::drawOffscreen();

@@ -478,7 +478,7 @@ int Sprite::sheetFrame() const { return seqs_[seq_].start + frame_ - 1; }
 int Sprite::addSpriteListener(SpriteListener l) {
     if (removed_ || !l) return 0;
     int id = nextSpriteListener_++;
-    listeners_.push_back({id, std::move(l)});
+    listeners_.push_back({id, std::make_shared<const SpriteListener>(std::move(l))});
     return id;
 }
 
@@ -531,10 +531,10 @@ void Sprite::emit(SpritePhase ph) {
     for (size_t k = 0; k < n; ++k) {
         const int id = ids[k];
         if (removed_) return;
-        SpriteListener fn;
+        std::shared_ptr<const SpriteListener> fn;
         for (auto& l : listeners_)
             if (l.id == id) fn = l.fn;
-        if (fn) fn(ev);
+        if (fn) (*fn)(ev);
     }
 }
 

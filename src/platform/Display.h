@@ -306,7 +306,9 @@ private:
     bool playing_ = false;
     struct SL {
         int id;
-        SpriteListener fn;
+        // Shared so an event holds a listener it calls by a count, not a
+        // copy of the callable and everything it captured.
+        std::shared_ptr<const SpriteListener> fn;
     };
     std::vector<SL> listeners_;
     int nextSpriteListener_ = 1;
