@@ -167,6 +167,28 @@ bool isNeedHeel(double x, double y, double radius, int team) {
     });
 }
 
+namespace {
+
+void indexByType(Battle::UnitsByType& ix, GameUnit* u) {
+    if (u->type >= 0 && u->type < Battle::UnitsByType::kFlat) {
+        const size_t t = static_cast<size_t>(u->type);
+        if (ix.flat.size() <= t) ix.flat.resize(t + 1);
+        ix.flat[t].push_back(u);
+    } else {
+        ix.lists[u->type].push_back(u);
+    }
+}
+
+// The index now stands for manArray as it is.
+void markTypeIndexCurrent(Battle& b) {
+    auto& ix = b.unitsByType;
+    ix.stamp = b.manArrayStamp;
+    ix.size = b.manArray.size();
+    ix.data = b.manArray.data();
+}
+
+}  // namespace
+
 const std::vector<GameUnit*>& unitsOfType(int unitType) {
     Battle& b = current();
     auto& ix = b.unitsByType;
@@ -175,19 +197,9 @@ const std::vector<GameUnit*>& unitsOfType(int unitType) {
         // step: the usual type numbers index a flat table.
         for (auto& list : ix.flat) list.clear();
         for (auto& [t, list] : ix.lists) list.clear();
-        for (const GameUnitPtr& u : b.manArray) {
-            if (!u) continue;
-            if (u->type >= 0 && u->type < Battle::UnitsByType::kFlat) {
-                const size_t t = static_cast<size_t>(u->type);
-                if (ix.flat.size() <= t) ix.flat.resize(t + 1);
-                ix.flat[t].push_back(u.get());
-            } else {
-                ix.lists[u->type].push_back(u.get());
-            }
-        }
-        ix.stamp = b.manArrayStamp;
-        ix.size = b.manArray.size();
-        ix.data = b.manArray.data();
+        for (const GameUnitPtr& u : b.manArray)
+            if (u) indexByType(ix, u.get());
+        markTypeIndexCurrent(b);
     }
     static const std::vector<GameUnit*> none;
     if (unitType >= 0 && unitType < Battle::UnitsByType::kFlat)
@@ -203,16 +215,8 @@ void detail::unitAppended() {
     auto& ix = b.unitsByType;
     const GameUnitPtr& u = b.manArray.back();
     if (ix.stamp + 1 == b.manArrayStamp && ix.size + 1 == b.manArray.size()) {
-        if (u->type >= 0 && u->type < Battle::UnitsByType::kFlat) {
-            const size_t t = static_cast<size_t>(u->type);
-            if (ix.flat.size() <= t) ix.flat.resize(t + 1);
-            ix.flat[t].push_back(u.get());
-        } else {
-            ix.lists[u->type].push_back(u.get());
-        }
-        ix.stamp = b.manArrayStamp;
-        ix.size = b.manArray.size();
-        ix.data = b.manArray.data();
+        indexByType(ix, u.get());
+        markTypeIndexCurrent(b);
     }
     detail::unitGridAppended();
 }
