@@ -12,6 +12,7 @@
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
 #include "core/SoundManager.h"
+#include "core/Utils.h"
 
 namespace GameEngine {
 
@@ -360,6 +361,7 @@ GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int
     Battle& b = current();
     auto u = GameUnit::create();
     u->initMan(unitType, road, startPoint, team, isBot, randomPoint);
+    u->bossTextIndex = Utils::looksInt(1, 3);  // which taunt a boss opens with is a look, never play
     b.manArray.push_back(u);
     ++b.manArrayStamp;
     detail::unitAppended();

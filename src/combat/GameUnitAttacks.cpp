@@ -37,11 +37,11 @@ void announceStrike(const GameUnitPtr& boss, double px, double py, Strike kind, 
                 if (GameUnit::hooks.iceBallTrap) GameUnit::hooks.iceBallTrap(px, py);
                 break;
             case Strike::Pin:
-                GameEngine::bigBum(px, py, 15, col(boss->demageArray, 3), 0, false, team);
+                GameEngine::bigBum(px, py, 15, col(boss->demageArray, 3), 0, true, team);
                 EffectsEngine::createEffect(px, py, "casts/PinEffect", {}, {}, {}, unitsLayer());
                 break;
             case Strike::Worm:
-                GameEngine::bigBum(px, py, 50, 99000, GameUnit::DEMAGE_SUB_TYPE_EAT, false, team);
+                GameEngine::bigBum(px, py, 50, 99000, GameUnit::DEMAGE_SUB_TYPE_EAT, true, team);
                 EffectsEngine::createEffect(px, py, "traps/WormAttack", {}, {}, {}, unitsLayer());
                 break;
         }
@@ -109,7 +109,7 @@ void GameUnit::timeToDoAttck() {
     auto take = [&](const GameUnitPtr& u, double d, int sub = 0) {
         if (u) u->haveDemage(d, armorType, sub);
     };
-    auto blast = [&](UnitPoint p, double r, double d) { GameEngine::bigBum(p.x, p.y, r, d, armorType, false, team); };
+    auto blast = [&](UnitPoint p, double r, double d) { GameEngine::bigBum(p.x, p.y, r, d, armorType, true, team); };
     auto bolt = [&] { GameEngine::setEffectsElectric(fire.x, fire.y, heart.x, heart.y); };
     auto chain = [&](int jumps) { GameEngine::setEffectMultiLight(heart.x, heart.y, jumps, getDemage(), team); };
 
@@ -131,13 +131,13 @@ void GameUnit::timeToDoAttck() {
                     break;
                 }
                 if (type != 7 && rng().uniform() > 0.8) {
-                    GameEngine::setStun(weapon.x, weapon.y, 30, 120, false, 1, team);
+                    GameEngine::setStun(weapon.x, weapon.y, 30, 120, true, 1, team);
                     MedalManager::addOne(61);
                 }
                 blast(weapon, 30, getDemage());
                 break;
             case 29: case 70: case 137:
-                GameEngine::setFire(t->x, t->y, 40, col(demageArray, 1), false, team);
+                GameEngine::setFire(t->x, t->y, 40, col(demageArray, 1), true, team);
                 blast({t->x, t->y}, 40, getDemage());
                 break;
             case 30:
@@ -199,7 +199,7 @@ void GameUnit::timeToDoAttck() {
                 break;
             case 101:
                 blast(weapon, 40, getDemage());
-                GameEngine::setSleep(weapon.x, weapon.y, 40, static_cast<int>(col(demageArray, 1)), false, team);
+                GameEngine::setSleep(weapon.x, weapon.y, 40, static_cast<int>(col(demageArray, 1)), true, team);
                 break;
             case 102:
                 take(t, getDemage());
@@ -209,7 +209,7 @@ void GameUnit::timeToDoAttck() {
                 blast(weapon, 75, getDemage());
                 break;
             case 109: case 112:
-                GameEngine::setStun(t->x, t->y, 40, static_cast<int>(col(demageArray, 1)), false, type == 109 ? 2 : 3, team);
+                GameEngine::setStun(t->x, t->y, 40, static_cast<int>(col(demageArray, 1)), true, type == 109 ? 2 : 3, team);
                 blast({t->x, t->y}, 40, getDemage());
                 break;
             case 110:
@@ -222,8 +222,9 @@ void GameUnit::timeToDoAttck() {
                 break;
             case 107: case 115: {
                 take(t, getDemage());
+                // The hero's vampiric strike, shown as on the hero's own hits.
                 const int p = magicPower(10);
-                if (p > 0) addHp(p * 0.1 * getDemage(), false);
+                if (p > 0 && hooks.pasivHit) hooks.pasivHit(self, 10, p);
                 break;
             }
             case 125: {
@@ -242,7 +243,7 @@ void GameUnit::timeToDoAttck() {
         if (auto now = currentTarget.lock(); now && now->getSpike() && now.get() != this)
             haveDemage(SPIKE_DEMAGE * getDemage(), 0, DEMAGE_SUB_TYPE_SPIKE);
         if (isHero && shopItem(6) > 0 && !isCanDelete) {
-            GameEngine::bigBum(weapon.x, weapon.y, 40, 0.3 * getDemage(), 0, false, TEAM_PLAYER);
+            GameEngine::bigBum(weapon.x, weapon.y, 40, 0.3 * getDemage(), 0, true, TEAM_PLAYER);
             EffectsEngine::createEffect(weapon.x, weapon.y, "manEffects/hero3/DeathDust", {}, {}, {}, backLayer());
         }
         if (auto now = currentTarget.lock(); now && hooks.pasivSkills) {
@@ -428,7 +429,7 @@ void GameUnit::timeToDoAttck() {
                 SoundManager::playSound(type == 133 ? "sndMirewightCast" : type == 134 ? "sndSpinybackCast" : "sndMuscleCast");
                 break;
             case 135:
-                GameEngine::setStun(x, y, 100, 150, false, 1, team);
+                GameEngine::setStun(x, y, 100, 150, true, 1, team);
                 SoundManager::playSound("sndWhipCast");
                 Commands::CreateScaleRoundEmiter(x, y, "effects/ElectricBangUp", 120, 4, backLayer(), true, false, 4,
                                                  2, 0.1, true)

@@ -60,6 +60,11 @@ void deathSound(int type) {
     if (!paused()) SoundManager::playSound("sndDeath" + std::to_string(Utils::looksInt(1, 6)));
 }
 
+void addBlood(double x, double y, int facing) {
+    EffectsEngine::createEffect(x, y, "effects/DeathBlood" + std::to_string(Utils::looksInt(1, 3)), {},
+                                static_cast<double>(facing), {}, backLayer());
+}
+
 }  // namespace
 
 // Runs once: a unit already dying or removed has had its death, so coins,
@@ -91,7 +96,7 @@ void GameUnit::death(int armorKind, int subKind) {
     }
     const bool eaten = subKind == DEMAGE_SUB_TYPE_EAT;
     if (!eaten) {
-        if (type >= 16 && type <= 18) GameEngine::bigBum(x, y, 40, col(demageArray, 3), armorType, false, team);
+        if (type >= 16 && type <= 18) GameEngine::bigBum(x, y, 40, col(demageArray, 3), armorType, true, team);
         createDeathMan();
     } else {
         isDead = true;  // eaten: gone at once, without a body
@@ -117,7 +122,7 @@ void GameUnit::death(int armorKind, int subKind) {
     if (UnitTypes::has(UnitTypes::bossTypes, type)) {
         if (g.CurrentLevel < GameData::kSurvivalLevelBase) {
             GameEngine::current().isLastWaveEnded = true;
-            GameEngine::bigBum(400, 300, 800, 10000, 0, false, TEAM_PLAYER);
+            GameEngine::bigBum(400, 300, 800, 10000, 0, true, TEAM_PLAYER);
         } else {
             SoundManager::playMusic(SoundManager::GAME_MUSIC);
         }
@@ -141,12 +146,12 @@ void GameUnit::createDeathMan() {
         }
         if (infection.infDemageCount > 0) {
             removeEffect(MAN_BOMB_ANIMATION);
-            GameEngine::bigBum(x, y, 75, infection.infDemageCount, 0, false, TEAM_PLAYER);
+            GameEngine::bigBum(x, y, 75, infection.infDemageCount, 0, true, TEAM_PLAYER);
             EffectsEngine::createEffect(x, y, "manEffects/hero2/ToxicBang", {}, {}, {}, unitsLayer());
         } else {
             removeEffect(MAN_PARASITE_ANIMATION);
-            GameEngine::bigBum(x, y, 50, 100, 0, false, TEAM_PLAYER);
-            GameEngine::setSlow(x, y, 50, 3, 150, false, TEAM_PLAYER);
+            GameEngine::bigBum(x, y, 50, 100, 0, true, TEAM_PLAYER);
+            GameEngine::setSlow(x, y, 50, 3, 150, true, TEAM_PLAYER);
         }
         EffectsEngine::createEffect(x, y, "manEffects/hero2/PoisonBrutalDeath", {}, {}, {}, unitsLayer());
         SoundManager::playSound("sndBrutalDeath");
@@ -158,17 +163,15 @@ void GameUnit::createDeathMan() {
     isDead = true;
     removeAllEffects();
     if (!isFlying && isLifeUnit(type)) {
-        GameUnitWeak weak = self;
-        GameTimersManager::addTimer(20, [weak] {
-            if (auto u = weak.lock()) u->eventAddBlood();
-        });
+        // The body usually leaves before its blood is due, so the timer keeps
+        // the place and facing (a body lies still) rather than the unit.
+        const double bx = x, by = y;
+        const int facing = leftOrRight;
+        GameTimersManager::addTimer(20, [bx, by, facing] { addBlood(bx, by, facing); });
     }
 }
 
-void GameUnit::eventAddBlood() {
-    EffectsEngine::createEffect(x, y, "effects/DeathBlood" + std::to_string(Utils::looksInt(1, 3)), {},
-                                static_cast<double>(leftOrRight), {}, backLayer());
-}
+void GameUnit::eventAddBlood() { addBlood(x, y, leftOrRight); }
 
 void GameUnit::infectUnit(int unitType, int infTeam, bool bot, int lifeTime, int count, double demage) {
     if (infection.isInfected || isDead) return;
