@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
         HeroesInstall::install();
+        MedalManager::resetMedals();
     }
     void TearDown() override {
         BattleTest::TearDown();
