@@ -135,4 +135,128 @@ TEST_F(Traps, TheGraveRaisesItsUnitAtThe50thCountedDeath) {
     grave.remove();
 }
 
+// ---- the healing traps and the worm: who is reached, by how much, how often ----
+
+class HealingTraps : public Traps {
+protected:
+    void SetUp() override {
+        Traps::SetUp();
+        MedalManager::resetMedals();
+    }
+    // A unit standing still at (x, y), wounded by 100 of its 1000.
+    GameUnitPtr wounded(double x, double y, int team) {
+        auto u = GameEngine::createManInPos(x, y, 11, team);
+        u->isBot = false;
+        u->maxHp = 1000;
+        u->hp = 900;
+        u->regenTimer = 1 << 30;  // its own regeneration stays out of the count
+        if (team != TEAM_PLAYER) u->setSleep(100000);  // no fight breaks out
+        return u;
+    }
+    void clearField() {
+        for (const auto& u : b().manArray) u->deleteIt();
+        steps(1);
+    }
+    // Steps until u's health changes; the steps taken, or -1 past the limit.
+    int stepsUntilHealed(const GameUnitPtr& u, int limit = 400) {
+        const double hp = u->hp;
+        for (int i = 1; i <= limit; ++i) {
+            steps(1);
+            if (u->hp != hp) return i;
+        }
+        return -1;
+    }
+};
+
+// A level-2 healing ground of power 192: triggered within 96 by any unit,
+// it heals the player's units within 122.88 by 5 every 92 steps; enemies
+// are never healed.
+TEST_F(HealingTraps, AHealingGroundHealsThePlayersUnitsInItsWiderReach) {
+    clearField();
+    GameEngine::createLevelTrap(LevelTrap::TRAP_TYPE_HEEL, b().mcEffectsContainer, 500, 400, 1, TEAM_NOBODY, 192);
+    auto near = wounded(450, 400, TEAM_PLAYER), wide = wounded(390, 400, TEAM_PLAYER),
+         out = wounded(360, 400, TEAM_PLAYER), enemy = wounded(550, 400, TEAM_ENEMY);
+    ASSERT_GT(stepsUntilHealed(near), 0);
+    EXPECT_DOUBLE_EQ(near->hp, 905);
+    EXPECT_DOUBLE_EQ(wide->hp, 905);
+    EXPECT_DOUBLE_EQ(out->hp, 900);
+    EXPECT_DOUBLE_EQ(enemy->hp, 900);
+    EXPECT_EQ(stepsUntilHealed(near), 92);
+    EXPECT_DOUBLE_EQ(wide->hp, 910);
+}
+
+// The healing artefact of level 20, seen (power 1) or not (power 0): every
+// player's unit within 64 of its point (60 below where it stands) is cured
+// of its slow and stun and gains 20; nobody else is touched.
+TEST_F(HealingTraps, AHealingArtefactCuresAndHealsSeenOrNot) {
+    for (int power : {1, 0}) {
+        SCOPED_TRACE(power);
+        clearField();
+        auto trap = GameEngine::createLevelTrap(LevelTrap::TRAP_TYPE_HEEL_ARTEFACT, b().mcFireBallsLevel, 400, 240, 1,
+                                                TEAM_NOBODY, power);
+        auto in = wounded(430, 300, TEAM_PLAYER), out = wounded(480, 300, TEAM_PLAYER),
+             enemy = wounded(370, 300, TEAM_ENEMY);
+        in->slaw(3, 1000);
+        in->stun(1000, false);
+        ASSERT_GT(stepsUntilHealed(in), 0);
+        EXPECT_DOUBLE_EQ(in->hp, 920);
+        EXPECT_FALSE(in->isSlowed);
+        EXPECT_FALSE(in->isFreeze);
+        EXPECT_DOUBLE_EQ(out->hp, 900);
+        EXPECT_DOUBLE_EQ(enemy->hp, 900);
+        EXPECT_EQ(stepsUntilHealed(in), 92);
+        trap->clearIt();
+        b().trapsArray.clear();
+    }
+}
+
+// A hero's healing ward of power 2 heals the player's units whose hearts
+// lie within 150 by 15 % of their health every 92 steps, and is gone after
+// 1800 steps.
+TEST_F(HealingTraps, AHealingWardHealsByAShareOfHealthForItsLife) {
+    clearField();
+    GameEngine::createLevelTrap(LevelTrap::TRAP_TYPE_HEEL_WARP, b().mcUnitsContainer, 400, 300, 1, TEAM_ENEMY, 2);
+    auto in = wounded(450, 300, TEAM_PLAYER), out = wounded(600, 300, TEAM_PLAYER),
+         enemy = wounded(350, 300, TEAM_ENEMY);
+    in->hp = 500;
+    ASSERT_GT(stepsUntilHealed(in), 0);
+    EXPECT_DOUBLE_EQ(in->hp, 650);
+    EXPECT_DOUBLE_EQ(out->hp, 900);
+    EXPECT_DOUBLE_EQ(enemy->hp, 900);
+    EXPECT_EQ(stepsUntilHealed(in), 92);
+    for (int i = 0; i < 1800 && !b().trapsArray.empty(); ++i) steps(1);
+    EXPECT_TRUE(b().trapsArray.empty());
+    in->hp = 100;
+    steps(200);
+    EXPECT_DOUBLE_EQ(in->hp, 100) << "a ward past its life heals no more";
+}
+
+// The worm of level 21 bites every unit within 64 of its mouth, of any team,
+// with a blow that kills; a player's unit within 50 of it counts medal 41.
+TEST_F(HealingTraps, TheWormBitesEveryTeamInReachAndCountsTheMedalNearThePlayer) {
+    struct Row {
+        const char* what;
+        int playerTeam;
+        bool medal;
+    };
+    for (const Row& r : {Row{"the player's unit beside it", TEAM_PLAYER, true}, Row{"enemies only", TEAM_LEVEL, false}}) {
+        SCOPED_TRACE(r.what);
+        clearField();
+        b().medalFlags.isEated = false;
+        const int before = MedalManager::countArray[40];
+        auto worm =
+            GameEngine::createLevelTrap(LevelTrap::TRAP_TYPE_WORM, b().mcUnitsContainer, 400, 310, 1, TEAM_NOBODY, 1);
+        ASSERT_TRUE(worm);
+        auto a = wounded(400, 300, r.playerTeam), c = wounded(410, 300, TEAM_ENEMY), far = wounded(520, 300, TEAM_LEVEL);
+        for (int i = 0; i < 20 && !a->isDead; ++i) steps(1);
+        EXPECT_TRUE(a->isDead);
+        EXPECT_TRUE(c->isDead);
+        EXPECT_FALSE(far->isDead);
+        EXPECT_EQ(MedalManager::countArray[40] - before, r.medal ? 1 : 0);
+        EXPECT_EQ(b().medalFlags.isEated, r.medal);
+        worm->clearIt();
+        b().trapsArray.clear();
+    }
+}
+
 }  // namespace

@@ -424,7 +424,9 @@ TEST_F(CombatUnitData, ABossCastAtNoHealthStaysGuarded) {
     auto layer = bot(31);
     layer->demageArray[0] = 0;  // no egg period: never lays
     for (int i = 0; i < 50; ++i) layer->run();
-    SUCCEED();
+    steps(70);  // an egg laid would have hatched by now
+    for (const auto& u : GameEngine::current().manArray) EXPECT_NE(u->type, 32) << "an egg hatched";
+    EXPECT_FALSE(layer->isDead);
 }
 
 TEST_F(CombatUnitData, AHeroTeleportSoundsAndCountsOnlyWhenItJumps) {

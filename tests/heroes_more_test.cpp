@@ -110,6 +110,62 @@ TEST_F(HeroesMoreTest, DrainingLightningGivesBackWhatItTookFromEachAttack) {
     EXPECT_DOUBLE_EQ(e->demageArray[2], 2);
 }
 
+// A lone enemy: struck at once, the bolt comes back and the hero glows for
+// 600 steps with nothing gained. Beside another: the chain starts at the
+// chosen enemy and never comes back to it.
+TEST_F(HeroesMoreTest, DrainingLightningOnALoneEnemyGlowsAndTheChainNeverReturns) {
+    start();
+    HeroPtr h = HeroManager::getFirstHero();
+    h->man->x = 100, h->man->y = 100;
+    const auto glows = [&] {
+        return std::count_if(h->man->effects.begin(), h->man->effects.end(), [](const EffectSpritePtr& e) {
+            return e && e->type.find("JinSnakeGoodAnimation2") != std::string::npos;
+        });
+    };
+    auto lone = enemyAt(600, 400);
+    lone->hp = lone->maxHp = 1000;
+    const double attack = h->man->demageArray[1], hp = h->man->hp;
+    bool ended = false;
+    std::make_shared<EllectricSnakeCast>(h->man, lone, 1, [&] { ended = true; })->execute();
+    EXPECT_LT(lone->hp, 1000);
+    EXPECT_EQ(glows(), 1);
+    EXPECT_EQ(h->man->demageArray[1], attack);
+    EXPECT_EQ(h->man->hp, hp);
+    steps(599);
+    EXPECT_EQ(glows(), 1);
+    EXPECT_FALSE(ended);
+    steps(2);
+    EXPECT_EQ(glows(), 0);
+    EXPECT_TRUE(ended);
+    lone->deleteIt();
+
+    auto chosen = enemyAt(600, 400), other = enemyAt(640, 400);
+    chosen->hp = chosen->maxHp = other->hp = other->maxHp = 1000;
+    auto cast = std::make_shared<EllectricSnakeCast>(h->man, chosen, 1);
+    cast->execute();
+    EXPECT_EQ(cast->victims(), 1);
+    steps(10);
+    EXPECT_EQ(chosen->hp, 1000) << "the chosen enemy is only the start";
+    EXPECT_LT(other->hp, 1000);
+}
+
+// The beast that dies takes its form's end with it: the hero that respawns
+// keeps its body past the 1800 steps.
+TEST_F(HeroesMoreTest, ARespawnedHeroIsNotReplacedWhenTheDeadBeastsFormRunsOut) {
+    GameData::get().CurrentHero = 3;
+    start();
+    HeroPtr h = HeroManager::getFirstHero();
+    h->changeHeroSkin(131, 1800);
+    ASSERT_EQ(h->man->type, 131);
+    h->man->haveDemage(1e9, 0);
+    steps(450);
+    ASSERT_FALSE(h->man->isDead);
+    const GameUnitPtr respawned = h->man;
+    EXPECT_EQ(respawned->type, 121);
+    steps(1800 - 450 + 5);
+    EXPECT_EQ(h->man, respawned);
+}
+
 TEST_F(HeroesMoreTest, BossInfernoMarksAtLeastOneAndNoMoreThanInReach) {
     start();
     HeroManager::getFirstHero()->man->deleteIt();  // the boss marks the player's units only

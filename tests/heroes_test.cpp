@@ -224,15 +224,17 @@ TEST_F(HeroesTest, ACastIsLostWhenTheHeroDiesBeforeItsHitFrame) {
     icon->tryToDo(400, 300);
     EXPECT_EQ(h->mana, before - icon->manaCost);
     EXPECT_TRUE(icon->cooling());
+    // Three enemies under the storm's point, asleep so that nothing else
+    // touches them: a storm that still came would strike them.
+    std::vector<GameUnitPtr> under;
+    for (int i = 0; i < 3; ++i) {
+        under.push_back(enemyAt(390 + 10 * i, 300));
+        under.back()->maxHp = under.back()->hp = 1000;
+        under.back()->setSleep(100000);
+    }
     h->man->haveDemage(1e9, 0);
-    const auto enemies = [&] {
-        int n = 0;
-        for (const auto& u : b().manArray) n += u->team == TEAM_ENEMY;
-        return n;
-    };
-    const int n = enemies();
-    steps(200);
-    EXPECT_EQ(enemies(), n);
+    steps(900);  // past a level-1 storm's last strike
+    for (const auto& u : under) EXPECT_EQ(u->hp, 1000);
 }
 
 TEST_F(HeroesTest, AMineIsLaidOnceAndSixFitOnTheField) {
@@ -340,7 +342,23 @@ TEST_F(HeroesTest, AConvertedEnemyPaysItsCoinsOnce) {
 }
 
 TEST_F(HeroesTest, PassiveArmourBreakStopsAtMinusTenAndKillChanceWaits) {
+    GameData::get().CurrentHero = 5;
+    GameData::get().HerosMagicsArray[4][4] = 4;
     start();
+    // Passive 25 at level 4, by the hero's melee blows: 5, 1, -3, -7, then
+    // held at -10.
+    auto armoured = enemyAt(420, 300);
+    armoured->maxHp = armoured->hp = 1e6;
+    armoured->armor = 5;
+    std::vector<double> seen;
+    for (int blow = 0; blow < 5; ++blow) {
+        hero()->man->currentTarget = armoured;
+        hero()->man->attackKind = 1;
+        hero()->man->timeToDoAttck();
+        seen.push_back(armoured->armor);
+    }
+    EXPECT_EQ(seen, (std::vector<double>{1, -3, -7, -10, -10}));
+    armoured->deleteIt();
     auto e = enemyAt(400, 300);
     e->hp = e->maxHp * 0.4;
     PasivSpells::KillChance{e, 100}.execute();

@@ -209,6 +209,38 @@ TEST_F(Campaign, ExperienceCountRaisesTheLevelAtItsThresholdAndLeavingEarlyStore
     EXPECT_FALSE(HeroXpCounter::doubled());
 }
 
+// A level is earned only when the total is strictly above the next
+// threshold: landing on it exactly, or one short, earns none; one above
+// earns it. Counted in full and cut short alike.
+TEST_F(Campaign, ExperienceLandingExactlyOnAThresholdEarnsNoLevel) {
+    struct Row {
+        int campaignLevel, crystals, level;
+        double xp;
+        int endLevel;
+        double endXp;
+    };
+    const Row rows[] = {
+        {1, 0, 1, 1200, 1, 1400},        {1, 0, 1, 1199, 1, 1399},     {1, 0, 1, 1201, 2, 1401},
+        {1, 0, 3, 5400, 3, 5600},        {1, 0, 6, 23800, 6, 24000},   {5, 1, 6, 20963, 6, 24000},
+        {5, 1, 6, 20964, 7, 24001},      {7, 3, 9, 76610, 9, 88000},   {12, 2, 12, 236402, 12, 305600},
+        {12, 2, 12, 236403, 13, 305601},
+    };
+    GameData& gd = GameData::get();
+    for (bool cutShort : {false, true})
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::to_string(r.campaignLevel) + " from " + std::to_string(r.xp) +
+                         (cutShort ? " cut short" : ""));
+            gd.CurrentLevel = r.campaignLevel;
+            gd.heroLevel(1) = r.level;
+            gd.heroXP(1) = r.xp;
+            HeroXpCounter::show(layer_, 0, 0, r.crystals);
+            ms(cutShort ? 2000 : 1000 + 4000 + 100);
+            HeroXpCounter::remove();
+            EXPECT_EQ(gd.heroLevel(1), r.endLevel);
+            EXPECT_EQ(gd.heroXP(1), r.endXp);
+        }
+}
+
 TEST(ExperienceTables, GainsAndThresholds) {
     EXPECT_EQ(HeroXpCounter::levelGain(5, 1), 3037);
     EXPECT_EQ(HeroXpCounter::levelGain(7, 3), 11390);

@@ -249,9 +249,10 @@ public:
         std::function<void(int id)> showHelp;
         std::function<void(double score)> setScore;
         // The boss casts of the hero subsystem (133, 134, 136), the triple
-        // shot of type 124 and the hero passives after a melee hit.
+        // shot of type 124, the hero passives after a melee hit and those
+        // of a hero body's 30-step beat.
         std::function<void(const GameUnitPtr& unit)> bossCast, tripleShot;
-        std::function<void(const GameUnitPtr& unit, int passive, int level)> pasivHit;
+        std::function<void(const GameUnitPtr& unit, int passive, int level)> pasivHit, pasivTimer;
         std::function<void(double x, double y)> iceBallTrap;
     };
     static Hooks hooks;

@@ -210,8 +210,8 @@ void GameUnit::doTimers() {
     }
     if (isHero && ageSteps % 30 == 0) {
         const auto& skins = UnitTypes::HERO_SKINS;
-        if (type == skins[3] && hooks.pasivHit && magicPower(20) > 0) hooks.pasivHit(shared_from_this(), 20, magicPower(20));
-        if (type == skins[5] && hooks.pasivHit && magicPower(30) > 0) hooks.pasivHit(shared_from_this(), 30, magicPower(30));
+        if (type == skins[3] && hooks.pasivTimer && magicPower(20) > 0) hooks.pasivTimer(shared_from_this(), 20, magicPower(20));
+        if (type == skins[5] && hooks.pasivTimer && magicPower(30) > 0) hooks.pasivTimer(shared_from_this(), 30, magicPower(30));
     }
     // Walked by index: a comeback may add entries.
     for (size_t i = 0; i < friendRespawns.size(); ++i) {

@@ -25,7 +25,7 @@ struct Counter {
     std::shared_ptr<plat::Text> level, progress;
     EffectSpritePtr bar, doubleMark;
     std::vector<EffectSpritePtr> levelUps;
-    double xp = 0, gain = 0, step = 0;
+    double start = 0, xp = 0, gain = 0;
     int shownLevel = 0, frames = 0, hero = 1;
     bool doubled = false, stored = false, counting = false;
     int frameListener = 0;
@@ -85,7 +85,9 @@ void stopCounting(Counter& c) {
 // show, play and draw nothing.
 void countFrame(Counter& c, bool quiet) {
     ++c.frames;
-    c.xp += c.step;
+    // Worked out from the frame count, never summed: a running sum of
+    // gain / 120 drifts above an exact landing and grants a level unearned.
+    c.xp = c.start + c.gain * c.frames / COUNT_TIME;
     if (c.xp > threshold(c.shownLevel + 1) && c.shownLevel < kMaxLevel) {
         ++c.shownLevel;
         levelUpMedals(c.hero, c.shownLevel);
@@ -148,7 +150,7 @@ void show(const plat::GroupPtr& parent, double x, double y, int crystals) {
     c->back = plat::newImage(c->group.get(), kBackPath, 0, 0);
     c->back->anchorX = 0;
     c->back->anchorY = 0;
-    c->xp = gd.heroXP(c->hero);
+    c->start = c->xp = gd.heroXP(c->hero);
     c->shownLevel = std::clamp(gd.heroLevel(c->hero), 0, kMaxLevel);
     c->level = plat::newText(c->group.get(), std::to_string(c->shownLevel), 300, 13 + 12, "Baldur", 24);
     c->progress = plat::newText(c->group.get(), "0", 300, 69 + 9, "Baldur", 18);
@@ -164,7 +166,6 @@ void show(const plat::GroupPtr& parent, double x, double y, int crystals) {
         EffectsEngine::createEffect(400 * S, 290 * S, "Menu/2xEffect", {}, {}, {}, parent);
         c->doubled = true;
     }
-    c->step = c->gain / COUNT_TIME;
     c->pause = plat::performWithDelay(PAUSE_TIME, [](int) { endOfPause(); });
 }
 

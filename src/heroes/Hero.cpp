@@ -163,8 +163,8 @@ void Hero::changeHeroSkin(int unitType, int steps) {
     std::weak_ptr<Hero> weak = weak_from_this();
     skinTimer_ = GameTimersManager::addTimer(steps, [weak] {
         auto self = weak.lock();
-        // A dead beast comes back by the respawn countdown, and a hidden hero
-        // by its cast: the form's end brings neither back early.
+        // A hidden hero comes back by its cast: the form's end does not bring
+        // it back early. (A beast that died took this timer with it.)
         if (!self || self->removed_ || !self->isAlive()) return;
         self->createHero(self->man->x, self->man->y, 0, true, true);
         const UnitPoint h = self->man->heart();
@@ -189,6 +189,9 @@ void Hero::addMana(double delta) {
 void Hero::eventHeroDie() {
     if (removed_) return;
     respawn_ = RESPAWN_TIME;
+    // The beast's end would otherwise swap out the body that respawns.
+    if (skinTimer_) GameTimersManager::removeTimer(skinTimer_);
+    skinTimer_.reset();
     if (icon) {
         icon->setHpMana(0, man ? man->maxHp : 1, mana, maxMana);
         icon->lockIcon(true);

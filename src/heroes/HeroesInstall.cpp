@@ -75,6 +75,7 @@ void install() {
     k.bossCast = [](const GameUnitPtr& u) { bossCast(u); };
     k.tripleShot = [](const GameUnitPtr& u) { TriplShotCast::doShot(u); };
     k.pasivHit = [](const GameUnitPtr& u, int passive, int level) { PasivSpells::pasivHit(u, passive, level); };
+    k.pasivTimer = [](const GameUnitPtr& u, int passive, int level) { PasivSpells::pasivTimer(u, passive, level); };
 
     // The traps the magics lay and the first-use hints are the battle's own;
     // a shop hook a test installed is kept. The trap is only made here: the

@@ -25,14 +25,19 @@ void pasivHit(const GameUnitPtr& unit, int passive, int level) {
     switch (passive) {
         case 5: StunChance{target, 90, 4, 5.0 * level + 5}.execute(); break;
         case 10: VampiricStrike{unit, level * 0.1 * unit->getDemage()}.execute(); break;
-        case 20: StoneHitAround{unit, level}.execute(); break;
-        case 30:
-            if (HeroPtr h = HeroManager::getHeroByMan(unit)) h->addMana(level);
-            break;
         case 35: FreezeOrFireChance{target, 90, 10, 10.0 * level}.execute(); break;
         case 38: KillChance{target, 10.0 * level}.execute(); break;
         case 40: AddFriendChance{unit, level}.execute(); break;
         default: break;
+    }
+}
+
+void pasivTimer(const GameUnitPtr& unit, int passive, int level) {
+    if (!unit || level <= 0) return;
+    if (passive == 20) {
+        StoneHitAround{unit, level}.execute();
+    } else if (passive == 30) {
+        if (HeroPtr h = HeroManager::getHeroByMan(unit)) h->addMana(level);
     }
 }
 

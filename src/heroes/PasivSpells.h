@@ -13,8 +13,11 @@ bool roll(double chance);
 // Given and not dead.
 bool alive(const GameUnitPtr& u);
 
-// The melee-hit and periodic passives the battle unit hands over.
+// A melee hit's passives (5, 10, 35, 38, 40; the armour break 25 is the
+// unit's own). Any other passive is not a melee one and does nothing here.
 void pasivHit(const GameUnitPtr& unit, int passive, int level);
+// The passives of a hero body's 30-step beat (20, 30); nothing for others.
+void pasivTimer(const GameUnitPtr& unit, int passive, int level);
 // A bolt's hit passives (5, 10, 35) for the hero whose body is shooterType.
 void boltHit(int passive, int level, const GameUnitPtr& target, int shooterType);
 

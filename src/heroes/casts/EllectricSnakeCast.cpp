@@ -37,6 +37,27 @@ void EllectricSnakeCast::setDemage(const GameUnitPtr& u, int k) {
     });
 }
 
+// The last victim sends the bolt back: the hero takes 5 attack and D health
+// per victim and glows for 600 steps, after which the cast ends.
+void EllectricSnakeCast::giveBack(const GameUnitPtr& last) {
+    GameUnitPtr hh = hero_.lock();
+    if (!alive(hh)) return;
+    const UnitPoint from = last->heart(), to = hh->heart();
+    bolt(from.x, from.y, to.x, to.y);
+    hh->addDemage(5.0 * victims_);
+    hh->addHp(d_ * victims_);
+    hh->addEffect(hh->hartPoint.x, hh->hartPoint.y - 2 * hh->radius, "manEffects/hero6/JinSnakeGoodAnimation2");
+    fx(hh->x, hh->y, kCircle, back());
+    after(600, [this] {
+        if (GameUnitPtr m = hero_.lock(); alive(m)) {
+            m->addDemage(-5.0 * victims_);
+            m->removeEffect("manEffects/hero6/JinSnakeGoodAnimation2");
+            fx(m->x, m->y, kCircle, back());
+            end();
+        }
+    });
+}
+
 void EllectricSnakeCast::execute() {
     GameUnitPtr h = hero_.lock(), e = enemy_.lock();
     if (!h) return;
@@ -46,6 +67,9 @@ void EllectricSnakeCast::execute() {
     }
     if (!alive(e)) return end();
     const int J = 3 + 2 * power_;
+    // The chosen enemy is where the chain starts: marked, so no jump comes
+    // back to it.
+    e->isDemaged = true;
     std::vector<GameUnitPtr> chain = {e};
     for (int k = 1; k <= J; ++k) {
         GameUnitPtr cur = chain.back();
@@ -57,6 +81,7 @@ void EllectricSnakeCast::execute() {
     victims_ = static_cast<int>(chain.size()) - 1;
     if (victims_ == 0) {
         setDemage(e, 0);
+        giveBack(e);
         return;
     }
     for (int k = 1; k <= victims_; ++k) {
@@ -68,23 +93,7 @@ void EllectricSnakeCast::execute() {
             bolt(a.x, a.y, b.x, b.y);
             if (v->isSleep) return;
             setDemage(v, k);
-            if (k != victims_) return;
-            GameUnitPtr hh = hero_.lock();
-            if (!alive(hh)) return;
-            const UnitPoint hp = hh->heart();
-            bolt(b.x, b.y, hp.x, hp.y);
-            hh->addDemage(5.0 * victims_);
-            hh->addHp(d_ * victims_);
-            hh->addEffect(hh->hartPoint.x, hh->hartPoint.y - 2 * hh->radius, "manEffects/hero6/JinSnakeGoodAnimation2");
-            fx(hh->x, hh->y, kCircle, back());
-            after(600, [this] {
-                if (GameUnitPtr m = hero_.lock(); alive(m)) {
-                    m->addDemage(-5.0 * victims_);
-                    m->removeEffect("manEffects/hero6/JinSnakeGoodAnimation2");
-                    fx(m->x, m->y, kCircle, back());
-                    end();
-                }
-            });
+            if (k == victims_) giveBack(v);
         });
     }
 }

@@ -12,6 +12,7 @@ public:
 
 private:
     void setDemage(const GameUnitPtr& u, int k);
+    void giveBack(const GameUnitPtr& last);
     GameUnitWeak hero_, enemy_;
     int power_, victims_ = 0;
     double d_;
