@@ -96,6 +96,7 @@ TEST_F(Reach, TheHelpHintBesideThePortraitLeavesTheFaceItsTap) {
     EXPECT_EQ(HeroManager::getSelectedHero(), HeroManager::getFirstHero());
     EXPECT_EQ(HelpShowIcon::pageShown(), 0);
     tap({40, 140});  // on the hint's own picture, below the face
+    plat::runFrames(30);  // the page opens behind its fading back
     EXPECT_EQ(HelpShowIcon::pageShown(), 186);
 }
 
@@ -125,7 +126,7 @@ TEST_F(Reach, TheSurvivalScorePlateLeavesThePortraitClear) {
 TEST_F(Reach, ATowerMenuByTheTopRightButtonsOpensWhereItsIconsTakeTaps) {
     start();
     // Posts of the shipped maps lie this close to the corner.
-    for (const plat::Point post : {plat::Point{930, 117}, plat::Point{906, 180}, plat::Point{700, 106}}) {
+    for (const plat::Point post : {plat::Point{931, 118}, plat::Point{906, 172}, plat::Point{954, 278}}) {
         SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
         TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
         ASSERT_TRUE(t);
@@ -137,8 +138,12 @@ TEST_F(Reach, ATowerMenuByTheTopRightButtonsOpensWhereItsIconsTakeTaps) {
         for (const auto& ic : t->menuIcons) {
             const plat::Point c = centreOf(ic->icon);
             EXPECT_FALSE(overlap(ic->icon->contentBounds(), TimeController::buttonsArea()));
-            EXPECT_GE(c.x, 0);
-            EXPECT_LE(c.x, 1024);
+            EXPECT_GE(ic->icon->contentBounds().xMin, 0);
+            EXPECT_LE(ic->icon->contentBounds().xMax, 1024);
+            const auto hits = plat::hitTest(c.x, c.y);
+            ASSERT_FALSE(hits.empty());
+            EXPECT_EQ(hits.front(), ic->icon.get()) << "icon " << ic->unitType << " at " << c.x << "," << c.y
+                                                    << " top " << hits.front()->name;
             tap(c);
             EXPECT_TRUE(SmallHelpManager::isHelpShowed(ic->unitType)) << "icon " << ic->unitType;
             ++icons;

@@ -156,11 +156,13 @@ TEST_F(HeroScripts, Level1OpensItsFirstPagesAndHasNoHeroAtTheStart) {
     seeScriptedPagesAsRead = false;
     startAs(1);
     EXPECT_TRUE(HeroManager::heroes().empty());
+    plat::runFrames(30);  // the page opens behind its fading back
     EXPECT_EQ(HelpShowIcon::pageShown(), 180) << "page 180 at once";
     EXPECT_TRUE(queued(181)) << "then 181";
 }
 
 TEST_F(HeroScripts, Level1BringsTheHeroWithWaveThreeUpTheFirstRoad) {
+    GameData::get().HelpShowerArray.push_back(181);
     startAs(1);
     auto& seen = GameData::get().HelpShowerArray;
     seen.erase(std::remove(seen.begin(), seen.end(), 67), seen.end());
@@ -180,6 +182,7 @@ TEST_F(HeroScripts, Level1BringsTheHeroWithWaveThreeUpTheFirstRoad) {
     EXPECT_NEAR(body->y, a.y * S(), 1e-6);
     EXPECT_NEAR(body->pointToStay.x, goal.x * S(), 1e-6) << "its post is path 1, point 80";
     EXPECT_NEAR(body->pointToStay.y, goal.y * S(), 1e-6);
+    plat::runFrames(30);
     EXPECT_EQ(HelpShowIcon::pageShown(), 67) << "page 67 at once";
 }
 

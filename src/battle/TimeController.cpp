@@ -31,12 +31,13 @@ Bar& bar() {
 bool smallLayout() { return isWin(); }
 
 // Screen units. The unit information panel spans x 315 to 935 and y 0 to 80
-// whenever a unit is shown, so the buttons keep out of it: the pause button
-// in the corner beside it, call-wave and speed in a row beneath it, each
-// picture 88 wide. The survival score plate (250 by 60) sits under the
-// counters, right of the first hero's portrait and clear of the panel.
-constexpr double kRightX = 980, kPauseY = 46;
-constexpr double kAttackX = 888, kLowRowY = 138;
+// whenever a unit is shown, so the buttons keep out of it: a column down the
+// right edge beside it, pause in the corner, then speed, then call-wave,
+// each picture 88 square. No map has a tower post's centre or a road's
+// start in that column, so every post stays tappable.
+// The survival score plate (250 by 60) sits under the counters, right of
+// the first hero's portrait and clear of the panel.
+constexpr double kRightX = 980, kPauseY = 46, kSpeedY = 138, kAttackY = 230;
 constexpr double kScoreX = 240, kScoreY = 114;
 
 std::string skin(const char* base) { return std::string("buttons/") + base + (smallLayout() ? "" : "2"); }
@@ -72,9 +73,9 @@ void init(const plat::GroupPtr& parent) {
     b.scoreGroup->isVisible = GameData::get().CurrentLevel > GameData::kSurvivalLevelBase;
 
     auto click = [](const ButtonPtr& btn) { eventButtonClick(btn->idText()); };
-    b.attack = Button::create(skin("btnGoNewWave"), click, b.group, std::string("mcBtnAttack"), kAttackX + in, kLowRowY);
-    b.fast = Button::create(skin("btnFastSpeed"), click, b.group, std::string("mc2XSpeed"), kRightX + in, kLowRowY);
-    b.normal = Button::create(skin("btnNormalSpeed"), click, b.group, std::string("mc1XSpeed"), kRightX + in, kLowRowY);
+    b.attack = Button::create(skin("btnGoNewWave"), click, b.group, std::string("mcBtnAttack"), kRightX + in, kAttackY);
+    b.fast = Button::create(skin("btnFastSpeed"), click, b.group, std::string("mc2XSpeed"), kRightX + in, kSpeedY);
+    b.normal = Button::create(skin("btnNormalSpeed"), click, b.group, std::string("mc1XSpeed"), kRightX + in, kSpeedY);
     b.pause = Button::create(skin("btnPause"), click, b.group, std::string("btnPause"), kRightX + in, kPauseY);
     // Their cells are larger than their pictures (the pause cell twice as
     // tall); only the picture takes taps, so nothing beside it is shadowed.
@@ -152,7 +153,7 @@ plat::Bounds buttonsArea() {
     if (!bar().group) return {};
     constexpr double half = 44;  // half a button picture
     const double in = INDENT();
-    return {kAttackX + in - half, kPauseY - half, kRightX + in + half, kLowRowY + half};
+    return {kRightX + in - half, kPauseY - half, kRightX + in + half, kAttackY + half};
 }
 
 }  // namespace TimeController

@@ -17,6 +17,7 @@
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/multitouch.h"
+#include "core/pinchlib.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ plat::Point contentOf(const plat::ObjectPtr& o) {
 }
 
 // A post near the top-right corner would open its icons under the top bar's
-// buttons, which lie above the world and take the taps. The menu moves down
-// or left, whichever is the shorter way, until what can be tapped in it
-// (with the upgrade options that open above the current-type icons) is clear.
-// Called at scale 1, before the zoom-in.
+// buttons, which lie above the world and take the taps, or past the screen's
+// edge. The menu first moves back onto the screen, then down or left,
+// whichever is the shorter way, until what can be tapped in it (with the
+// upgrade options that open above the current-type icons) is clear of the
+// buttons. Called at scale 1, before the zoom-in.
 void keepClearOfTheBar(plat::Group& menu, bool withOptions) {
-    const plat::Bounds bar = TimeController::buttonsArea();
     plat::Group* parent = menu.parent();
-    if (!parent || bar.xMax <= bar.xMin) return;
+    if (!parent) return;
     // Only what takes taps counts: the frame may lie under the bar.
     plat::Bounds box{1e9, 1e9, -1e9, -1e9};
     for (const auto& k : menu.children()) {
@@ -74,10 +75,20 @@ void keepClearOfTheBar(plat::Group& menu, bool withOptions) {
     }
     if (box.xMax <= box.xMin) return;
     if (withOptions) box.yMin -= kOptionRise + kIconHalf;
+    plat::Point shift{0, 0};
+    const double left = -INDENT(), right = GW() + INDENT();  // the visible screen
+    if (box.xMax > right) shift.x = right - box.xMax;
+    else if (box.xMin < left) shift.x = left - box.xMin;
+    box.xMin += shift.x;
+    box.xMax += shift.x;
+    const plat::Bounds bar = TimeController::buttonsArea();
     constexpr double gap = 4;
-    if (box.xMax <= bar.xMin || box.xMin >= bar.xMax || box.yMax <= bar.yMin || box.yMin >= bar.yMax) return;
-    const double down = bar.yMax + gap - box.yMin, left = box.xMax - (bar.xMin - gap);
-    const plat::Point shift = down <= left ? plat::Point{0, down} : plat::Point{-left, 0};
+    if (bar.xMax > bar.xMin && box.xMax > bar.xMin && box.xMin < bar.xMax && box.yMax > bar.yMin &&
+        box.yMin < bar.yMax) {
+        const double down = bar.yMax + gap - box.yMin, aside = box.xMax - (bar.xMin - gap);
+        if (down <= aside) shift.y = down;
+        else shift.x -= aside;
+    }
     const plat::Point a = parent->contentToLocal(0, 0), b = parent->contentToLocal(shift.x, shift.y);
     menu.x += b.x - a.x;
     menu.y += b.y - a.y;
