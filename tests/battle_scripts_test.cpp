@@ -162,9 +162,10 @@ TEST_F(HeroScripts, Level1OpensItsFirstPagesAndHasNoHeroAtTheStart) {
 }
 
 TEST_F(HeroScripts, Level1BringsTheHeroWithWaveThreeUpTheFirstRoad) {
-    GameData::get().HelpShowerArray.push_back(181);
-    startAs(1);
+    // Every page but the hero's own read before, so only that one can open.
     auto& seen = GameData::get().HelpShowerArray;
+    for (int id = 1; id < 300; ++id) seen.push_back(id);
+    startAs(1);
     seen.erase(std::remove(seen.begin(), seen.end(), 67), seen.end());
     for (int wave : {1, 2}) {
         b().currentWave = wave;
