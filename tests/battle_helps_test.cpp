@@ -207,7 +207,7 @@ TEST(ManDataHelpTexts, WordsAndNumbersWithSkills) {
     ManDataStore::mutableRecord(5).attackTimeArray = {0, 30, 0};
     EXPECT_EQ(ManDataHelp::getFieldReloadinColor(5).g, ManDataHelp::kBetter.g);
     EXPECT_EQ(ManDataHelp::getFieldLifeColor(1).r, ManDataHelp::kEqual.r) << "a line's first type equals itself";
-    EXPECT_EQ(ManDataHelp::spellsText(8), "  Splash \n  Bash: Chance that a Doomhammer will stun an enemy for 4 seconds.");
+    EXPECT_EQ(ManDataHelp::spellsText(8), "  Splash \n  Bash: Chance that a Thornmaul will stun an enemy for 4 seconds.");
     GameData::get().reset();
     ManDataStore::reset();
 }

@@ -14,6 +14,7 @@
 #include "core/MenuManager.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
+#include "platform/PictureHit.h"
 #include "platform/Runtime.h"
 
 namespace HelpShowIcon {
@@ -218,6 +219,9 @@ void showHintButton() {
             now.hint = EffectsEngine::createAnimation(72 - INDENT(), 150, "HintStay", now.group);
             if (!now.hint) return;
             now.hint->isHitTestable = true;
+            // Its cell reaches over the first hero's portrait; only the
+            // drawn hint takes taps, so the portrait's face keeps its own.
+            plat::hitOnPicture(now.hint.get());
             now.hint->addTouchListener([](const plat::TouchEvent& e) {
                 if (e.phase == plat::TouchPhase::Began) eventHintClick();
                 return true;
