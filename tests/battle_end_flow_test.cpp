@@ -70,7 +70,11 @@ TEST_F(EndOfBattle, APageAskedForInTheLastFourSecondsNeverHoldsTheBattle) {
         HelpShowIcon::eventHintClick();  // the player taps where it stood
         plat::runFrames(20);
         EXPECT_FALSE(HelpShowIcon::isWindowShowed());
-        ASSERT_TRUE(runUntil([] { return WinMenu::shown() || LoseMenu::shown(); }, 200)) << "frozen";
+        if (!runUntil([] { return WinMenu::shown() || LoseMenu::shown(); }, 200)) {
+            ADD_FAILURE() << "the battle froze with no result panel";
+            GameEngine::remove();
+            continue;
+        }
         EXPECT_EQ(b().stepCount, endStep + 121);
         EXPECT_EQ(WinMenu::shown(), c.win);
         EXPECT_EQ(LoseMenu::shown(), !c.win);
