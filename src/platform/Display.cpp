@@ -456,6 +456,7 @@ void Sprite::setSequence(const std::string& n) {
             seq_ = i;
             frame_ = 1;
             acc_ = 0;
+            paceAcc_ = 0;
             return;
         }
     detail::logMissingOnce("sprite: no sequence '" + n + "' in '" + (sheet_ ? sheet_->path() : std::string()) + "'");
@@ -492,6 +493,13 @@ void Sprite::setFrame(int f) {
     if (removed_) return;
     frame_ = std::clamp(f, 1, numFrames());
     acc_ = 0;
+    paceAcc_ = 0;
+}
+
+void Sprite::setStepPace(int frames, int ticks) {
+    paceFrames_ = std::max(1, frames);
+    paceTicks_ = std::max(1, ticks);
+    paceAcc_ = 0;
 }
 
 int Sprite::numFrames() const { return seqs_[seq_].count; }
@@ -581,7 +589,11 @@ void Sprite::stepFrameInternal() {
     if (removed_ || !playing_) return;
     auto keep = weak_from_this().lock();
     acc_ = 0;
-    nextFrame();
+    paceAcc_ += paceFrames_;
+    while (paceAcc_ >= paceTicks_ && playing_ && !removed_) {
+        paceAcc_ -= paceTicks_;
+        nextFrame();
+    }
 }
 
 void Sprite::nextFrame() {

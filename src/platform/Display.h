@@ -299,6 +299,13 @@ public:
     void setClock(const StepClockPtr& clock);
     bool onStepClock() const { return clockTicket_ != 0; }
     StepClockPtr clock() const { return clock_.lock(); }
+    // On a step clock: `frames` sheet frames every `ticks` ticks, counted in
+    // whole ticks so a slowed sprite never drifts (1, 2 shows a new frame on
+    // every second tick). Values below 1 are taken as 1. Choosing a frame or
+    // a sequence starts the count again; the display clock ignores it.
+    void setStepPace(int frames, int ticks);
+    int stepPaceFrames() const { return paceFrames_; }
+    int stepPaceTicks() const { return paceTicks_; }
 
     const std::shared_ptr<ImageSheet>& sheet() const { return sheet_; }
     const std::vector<Sequence>& sequences() const { return seqs_; }
@@ -309,7 +316,8 @@ public:
 
     // Advances by time scale; called by the runtime once per display frame.
     void advanceFrame();
-    // Internal: one sheet frame on a step clock's tick, time scale ignored.
+    // Internal: a step clock's tick, its pace's worth of sheet frames (one
+    // by default), time scale ignored.
     void stepFrameInternal();
     unsigned long clockTicketInternal() const { return clockTicket_; }
     // Internal: the runtime let go of its entry for this sprite.
@@ -325,6 +333,10 @@ private:
     size_t seq_ = 0;
     int frame_ = 1;
     double acc_ = 0;
+    // The step clock's pace and the ticks' worth of frames not yet shown,
+    // in units of 1 / paceTicks_ of a frame.
+    int paceFrames_ = 1, paceTicks_ = 1;
+    long long paceAcc_ = 0;
     bool playing_ = false;
     struct SL {
         int id;
