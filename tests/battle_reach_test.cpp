@@ -9,6 +9,7 @@
 #include "battle/TimeController.h"
 #include "battle/UnitsInfoWindow.h"
 #include "battle_fixture.h"
+#include "heroes_fixture.h"
 #include "combat/Tower.h"
 #include "heroes/HeroIcon.h"
 #include "heroes/HeroManager.h"
@@ -17,17 +18,8 @@
 namespace tv_test {
 namespace {
 
-class Reach : public BattleTest {
+class Reach : public WithHeroes<BattleTest> {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
-        HeroesInstall::install();
-    }
-    void TearDown() override {
-        BattleTest::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
-    }
 
     // Down and up at one screen point, through the platform's input.
     void tap(plat::Point p) {

@@ -11,6 +11,7 @@
 #include "battle/HeroService.h"
 #include "battle/Way.h"
 #include "battle_fixture.h"
+#include "heroes_fixture.h"
 #include "heroes/Gutling.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroManager.h"
@@ -134,17 +135,8 @@ TEST_F(Scripts, Level20FinaleSparesThePlayersSideAndClearsTheTraps) {
 }
 
 // The scripts that place heroes and cast the heroes' magics.
-class HeroScripts : public Scripts {
+class HeroScripts : public WithHeroes<Scripts> {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Scripts::SetUp());
-        HeroesInstall::install();
-    }
-    void TearDown() override {
-        Scripts::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
-    }
     static double S() { return GameData::SCALE_CONST; }
     static bool queued(int page) {
         const auto& q = HelpShowIcon::queue();
