@@ -146,5 +146,44 @@ TEST_F(Reach, ATowerMenuByTheTopRightButtonsOpensWhereItsIconsTakeTaps) {
     }
 }
 
+TEST_F(Reach, AFullCornerTowersUpgradeOptionsOpenOnScreenAndTakeTaps) {
+    start();
+    // Both options of a defender of type 21 stand side by side 60 above its
+    // icon; for the third slot that is the top-right-most place a menu has.
+    for (const plat::Point post : {plat::Point{931, 118}, plat::Point{906, 172}, plat::Point{954, 278}}) {
+        SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
+        TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
+        ASSERT_TRUE(t);
+        b().money = 10000;
+        for (int k = 0; k < 3; ++k) t->eventIconClick(21);
+        plat::runFrames(60);  // the three stand on their post
+        tap(post);
+        plat::runFrames(15);
+        ASSERT_TRUE(t->menuShown);
+        Tower::MenuIconPtr third;
+        for (const auto& ic : t->menuIcons)
+            if (ic->isCurrent && ic->slot == 3) third = ic;
+        ASSERT_TRUE(third);
+        tap(centreOf(third->icon));
+        int options = 0;
+        for (const auto& ic : t->menuIcons) {
+            if (!ic->isOption) continue;
+            ++options;
+            const plat::Bounds ib = ic->icon->contentBounds();
+            EXPECT_FALSE(overlap(ib, TimeController::buttonsArea())) << "option " << ic->unitType;
+            EXPECT_GE(ib.yMin, 0) << "option " << ic->unitType;
+            EXPECT_LE(ib.xMax, 1024) << "option " << ic->unitType;
+            const plat::Point c = centreOf(ic->icon);
+            const auto hits = plat::hitTest(c.x, c.y);
+            ASSERT_FALSE(hits.empty());
+            EXPECT_TRUE(hits.front() == ic->icon.get() || (ic->lock && hits.front() == ic->lock.get()))
+                << "option " << ic->unitType << " lies under " << hits.front()->name;
+        }
+        EXPECT_EQ(options, 2);
+        t->hideMenu();
+        plat::runFrames(15);
+    }
+}
+
 }  // namespace
 }  // namespace tv_test

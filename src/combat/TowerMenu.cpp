@@ -52,6 +52,9 @@ void dropObject(const plat::ObjectPtr& o, int listener = 0) {
     o->removeSelf();
 }
 
+// How far each of a pair of upgrade options stands beside the tapped icon.
+double optionSpread(const plat::DisplayObject& tapped) { return (tapped.width() + 5) / 2; }
+
 plat::Point contentOf(const plat::ObjectPtr& o) {
     return o ? o->localToContent(0, 0) : plat::Point{};
 }
@@ -60,9 +63,10 @@ plat::Point contentOf(const plat::ObjectPtr& o) {
 // buttons, which lie above the world and take the taps, or past the screen's
 // edge. The menu first moves back onto the screen, then down or left,
 // whichever is the shorter way, until what can be tapped in it (with the
-// upgrade options that open above the current-type icons) is clear of the
+// upgrade options that open above the current-type icons, a pair of them
+// reaching optionSpread beyond the icon on each side) is clear of the
 // buttons. Called at scale 1, before the zoom-in.
-void keepClearOfTheBar(plat::Group& menu, bool withOptions) {
+void keepClearOfTheBar(plat::Group& menu, bool withOptions, double optionSpread) {
     plat::Group* parent = menu.parent();
     if (!parent) return;
     // Only what takes taps counts: the frame may lie under the bar.
@@ -74,19 +78,23 @@ void keepClearOfTheBar(plat::Group& menu, bool withOptions) {
                std::max(box.yMax, kb.yMax)};
     }
     if (box.xMax <= box.xMin) return;
-    if (withOptions) box.yMin -= kOptionRise + kIconHalf;
+    if (withOptions) {
+        box.yMin -= kOptionRise + kIconHalf;
+        box.xMin -= optionSpread;
+        box.xMax += optionSpread;
+    }
     plat::Point shift{0, 0};
     const double left = -INDENT(), right = GW() + INDENT();  // the visible screen
     if (box.xMax > right) shift.x = right - box.xMax;
     else if (box.xMin < left) shift.x = left - box.xMin;
-    box.xMin += shift.x;
-    box.xMax += shift.x;
+    if (box.yMin < 0) shift.y = -box.yMin;  // options above a post by the top edge
+    box = {box.xMin + shift.x, box.yMin + shift.y, box.xMax + shift.x, box.yMax + shift.y};
     const plat::Bounds bar = TimeController::buttonsArea();
     constexpr double gap = 4;
     if (bar.xMax > bar.xMin && box.xMax > bar.xMin && box.xMin < bar.xMax && box.yMax > bar.yMin &&
         box.yMin < bar.yMax) {
         const double down = bar.yMax + gap - box.yMin, aside = box.xMax - (bar.xMin - gap);
-        if (down <= aside) shift.y = down;
+        if (down <= aside) shift.y += down;
         else shift.x -= aside;
     }
     const plat::Point a = parent->contentToLocal(0, 0), b = parent->contentToLocal(shift.x, shift.y);
@@ -123,8 +131,14 @@ void Tower::showMenu() {
     addMenuSircle();
     showCircle();
     addUpgradeIcons();
-    const bool grades = std::any_of(menuIcons.begin(), menuIcons.end(), [](const MenuIconPtr& i) { return i->isCurrent; });
-    keepClearOfTheBar(*menuGroup, grades);
+    double spread = 0;
+    bool grades = false;
+    for (const MenuIconPtr& i : menuIcons)
+        if (i->isCurrent && i->icon) {
+            grades = true;
+            spread = std::max(spread, optionSpread(*i->icon));
+        }
+    keepClearOfTheBar(*menuGroup, grades, spread);
 
     menuGroup->xScale = menuGroup->yScale = 0.1;
     menuGroup->alpha = 0.1;
@@ -349,7 +363,7 @@ void Tower::eventCurrentTypeClickIcon(int gradeIndex, const MenuIconPtr& tapped)
         addUpgradeIcon(tx, ty, opts[0], true);
         return;
     }
-    const double half = (tapped->icon->width() + 5) / 2;
+    const double half = optionSpread(*tapped->icon);
     addUpgradeIcon(tx - half, ty, opts[0], true);
     addUpgradeIcon(tx + half, ty, opts[1], true);
 }
