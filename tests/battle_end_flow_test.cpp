@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/HelpShowIcon.h"
+#include "battle/SmallHelpManager.h"
 #include "battle_fixture.h"
 #include "menus/LoseMenu.h"
 #include "menus/Screens.h"
@@ -87,6 +88,21 @@ TEST_F(EndOfBattle, APageAskedForInTheLastFourSecondsNeverHoldsTheBattle) {
         GameEngine::remove();
         GameData::get().LevelsArray = results;
     }
+}
+
+// A hint the player brings up in the last four seconds (a tower's bubble)
+// does not outlive the battlefield: the result panel opens with no hint.
+TEST_F(EndOfBattle, AHintShownAfterTheEndIsGoneWhenTheResultPanelOpens) {
+    start();
+    b().isGameOwer = true;
+    plat::runFrames(1);
+    ASSERT_TRUE(b().endHandled);
+    ASSERT_FALSE(b().towerArray.empty());
+    SmallHelpManager::showHelp(2, b().towerArray.front()->mcTower, "smallHelps/SmallHelps");
+    ASSERT_TRUE(SmallHelpManager::isHelpShowed(2));
+    ASSERT_TRUE(runUntil([] { return WinMenu::shown(); }, 200));
+    EXPECT_FALSE(SmallHelpManager::isHelpShowed(2));
+    EXPECT_TRUE(SmallHelpManager::shown().empty());
 }
 
 }  // namespace

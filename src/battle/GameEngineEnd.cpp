@@ -113,6 +113,8 @@ void tEvenEndPausePast() {
     unLoadLevel();
     EffectsEngine::unloadTrash();
     pauseGame(true);
+    // A hint brought up in the last steps (a tower's bubble) would stay over the panel.
+    SmallHelpManager::hideHelp();
     // A survival battle always ends on its own panel, won or not, so it never
     // records a campaign result for its id.
     if (win && b.level <= GameData::kSurvivalLevelBase) {
