@@ -516,6 +516,10 @@ TEST_F(LoadSaveTest, ASimulationLeavesThePlayersDataAlone) {
     const std::string env = "XDG_DATA_HOME='" + (home / "data").string() + "' HOME='" + home.string() + "'";
     EXPECT_EQ(runGame("--simulate 1 --strategy reference --seed 1", env).first, 0);
     EXPECT_TRUE(fs::is_empty(home));
+
+    // Nor is a save folder named on the command line that is not there yet.
+    EXPECT_EQ(runGame("--simulate 1 --seed 1 --save-dir '" + (home / "saves").string() + "'", env).first, 0);
+    EXPECT_TRUE(fs::is_empty(home));
 }
 
 TEST_F(LoadSaveTest, ALinkedSaveFileGetsEverySaveAndStaysALink) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Runtime.h"
 #include "platform/Storage.h"
 
 namespace fs = std::filesystem;
@@ -273,6 +276,37 @@ TEST_F(StorageTest, LinksAreFollowedToTheirTarget) {
     EXPECT_FALSE(st::writeFileAtomic((dir_ / "loop").string(), "x", err));
     EXPECT_NE(err.find("loop"), std::string::npos) << err;
     EXPECT_TRUE(strays(dir_, {"elsewhere", "save.dat", "loop"}).empty());
+}
+
+// The game starts other programs (the browser, through the URL opener): none
+// of them may hold the save folder's lock or its log open, or a browser left
+// running would keep the next copy of the game out of its own folder.
+TEST_F(StorageTest, ChildProcessesInheritNothingFromTheSaveFolder) {
+    const fs::path saves = dir_ / "saves";
+    fs::create_directories(saves);
+    st::setDocumentsDir(saves.string());
+    std::string err;
+    ASSERT_EQ(st::lockDocumentsDir(err), st::LockStatus::Held) << err;
+    plat::setLogFile((saves / "thornvale.log").string());
+    plat::log("a line for the log");
+
+    const fs::path listing = dir_ / "child-fds.txt";
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string sh = "/bin/sh", c = "-c", cmd = "ls -l /proc/$$/fd";
+    std::vector<char*> argv{sh.data(), c.data(), cmd.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, "/bin/sh", &io, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    plat::setLogFile("");
+    ASSERT_EQ(rc, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string fds = slurp(listing);
+    ASSERT_NE(fds.find("child-fds.txt"), std::string::npos) << "no listing: " << fds;
+    EXPECT_EQ(fds.find(saves.string()), std::string::npos) << fds;
+    EXPECT_NE(slurp(saves / "thornvale.log").find("a line for the log"), std::string::npos);
 }
 
 }  // namespace

@@ -274,8 +274,11 @@ int run(int argc, char** argv) {
         return 0;
     }
 
+    // A simulation keeps everything in memory, so its save folder is named
+    // but never made: making it would already be a write.
     if (!o.saveDir.empty()) {
-        if (std::string why = useSaveDir(o.saveDir); !why.empty()) return fail(why);
+        if (!o.simulate)
+            if (std::string why = useSaveDir(o.saveDir); !why.empty()) return fail(why);
         plat::storage::setDocumentsDir(o.saveDir);
     }
     if (o.simulate) {

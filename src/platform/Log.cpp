@@ -1,7 +1,6 @@
 // Diagnostics and the asset root: needed by every other part of the engine,
 // tools included, so kept free of the runtime's state.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 
@@ -12,7 +11,9 @@ namespace plat {
 
 namespace {
 std::mutex g_logMutex;
-std::ofstream g_logFile;
+// Opened close-on-exec ("e"): a browser started from the game must not keep
+// the log of the save folder open after the game has gone.
+std::FILE* g_logFile = nullptr;
 std::string g_assetRoot = ".";
 bool g_logToStderr = true;
 }  // namespace
@@ -20,17 +21,19 @@ bool g_logToStderr = true;
 void log(const std::string& line) {
     std::lock_guard<std::mutex> lk(g_logMutex);
     if (g_logToStderr) std::cerr << line << '\n';
-    if (g_logFile.is_open()) {
-        g_logFile << line << '\n';
-        g_logFile.flush();
+    if (g_logFile) {
+        std::fwrite(line.data(), 1, line.size(), g_logFile);
+        std::fputc('\n', g_logFile);
+        std::fflush(g_logFile);
     }
 }
 
 void setLogFile(const std::string& path) {
     std::lock_guard<std::mutex> lk(g_logMutex);
-    if (g_logFile.is_open()) g_logFile.close();
+    if (g_logFile) std::fclose(g_logFile);
+    g_logFile = nullptr;
     if (path.empty()) return;
-    g_logFile.open(path, std::ios::app);
+    g_logFile = std::fopen(path.c_str(), "ae");
     if (!g_logFile) std::cerr << "log: can't open " << path << '\n';
 }
 
