@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -110,6 +111,12 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
     }
 
     const int roads = static_cast<int>(f.roads.size());
+    std::map<int, bool> known;  // a record is looked up once, however often a table names it
+    auto hasRecord = [&known](int type) {
+        auto it = known.find(type);
+        if (it == known.end()) it = known.emplace(type, type <= ManDataStore::LAST_TYPE && ManDataStore::exists(type)).first;
+        return it->second;
+    };
     for (size_t w = 0; w < f.waves.size(); ++w) {
         if (static_cast<int>(f.waves[w].size()) > roads) problem("waves[" + std::to_string(w) + "]", "more lines than roads");
         bool anyUnit = false;
@@ -117,7 +124,7 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
             for (size_t e = 0; e < f.waves[w][k].size(); ++e) {
                 const WaveEntry& en = f.waves[w][k][e];
                 if (en.type > 0) anyUnit = true;
-                if (en.type > 0 && (en.type > ManDataStore::LAST_TYPE || !ManDataStore::exists(en.type)))
+                if (en.type > 0 && !hasRecord(en.type))
                     problem("waves[" + std::to_string(w) + "][" + std::to_string(k) + "][" + std::to_string(e) + "]",
                             "unit type " + std::to_string(en.type) + " has no record");
             }
@@ -176,6 +183,13 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
     // What the level's script needs of its map joins these lines.
     for (auto& p : GameScenario::validateLevel(f.level, f)) out.push_back(std::move(p));
     return out;
+}
+
+std::string refusal(const LevelFile& f) {
+    if (f.source.empty()) return "";
+    const auto problems = check(f, f.source);
+    if (problems.empty()) return "";
+    return problems.front() + (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
 }
 
 std::vector<std::string> checkAll() {
