@@ -363,3 +363,16 @@ TEST_F(SurvivalTest, BudgetsGroupsAndPicks) {
     r.melleEnemys = {{7, 20, 5}, {8, 300, 9}};
     EXPECT_EQ(FindBestUnits::getUnitByHps(r, 100, 5), 7) << "an empty band falls back to the nearest strength";
 }
+
+// The generator works in whole units from a record's strengths: however far
+// past the reader's ranges a record in memory goes, every count stays one the
+// wave table can hold.
+TEST_F(SurvivalTest, AnOutsizedStrengthStillGivesCountsTheWaveTableHolds) {
+    SurvivalSettings r = GameData::survivalLevelsDataArray().at(0);
+    r.SurvivalStartHps = 1e308;
+    const WaveTable t = FindBestUnits::generate(r, 2);
+    ASSERT_EQ(t.size(), 200u);
+    for (const Wave& w : t)
+        for (const WaveLine& l : w)
+            for (const WaveEntry& e : l) EXPECT_TRUE(e.count >= 0 && e.count <= kMaxWaveCount) << e.count;
+}
