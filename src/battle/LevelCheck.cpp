@@ -219,7 +219,8 @@ std::vector<std::string> checkAll() {
     }
     const std::set<int> melee = {1, 2, 3, 4, 5, 6, 7, 8, 9, 29, 84, 85, 86, 87, 88, 89};
     for (int t : shown) {
-        if (melee.count(t) || (t >= 22 && t <= 24) || !ManDataStore::exists(t)) continue;
+        // A broken record is reported on its own line; its stand-in has no reach to judge.
+        if (melee.count(t) || (t >= 22 && t <= 24) || !ManDataStore::exists(t) || !ManDataStore::readable(t)) continue;
         const auto& d = ManDataStore::get(t).attackDistanceArray;
         if (d.size() < 2 || d[1] < 100)
             out.push_back(ManDataStore::recordPath(t) + ": attackDistanceArray[2]: a two-column stat card needs a reach of 100 or more");

@@ -1,11 +1,10 @@
 #include "battle/LevelData.h"
 
-#include "combat/ManData.h"
-
 #include <cmath>
 #include <filesystem>
 #include <set>
 
+#include "combat/ManData.h"
 #include "core/DataReader.h"
 #include "core/GameData.h"
 #include "core/Utils.h"

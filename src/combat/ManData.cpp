@@ -43,6 +43,10 @@ std::map<int, ManData>& records() {
     static std::map<int, ManData> r;
     return r;
 }
+std::set<int>& standIns() {
+    static std::set<int> s;
+    return s;
+}
 
 const std::set<std::string>& knownFields() {
     static const std::set<std::string> f = {
@@ -215,8 +219,14 @@ const ManData& get(int type) {
     } else if (!loadRecordFile(type, r, problems)) {
         r = safeEmpty(type);
     }
+    if (!problems.empty()) standIns().insert(type);
     for (const auto& p : problems) plat::log("units: " + p);
     return recs.emplace(type, std::move(r)).first->second;
+}
+
+bool readable(int type) {
+    get(type);
+    return !standIns().count(type);
 }
 
 ManData& mutableRecord(int type) {
@@ -258,6 +268,9 @@ void installAnimArrayProvider() {
         });
 }
 
-void reset() { records().clear(); }
+void reset() {
+    records().clear();
+    standIns().clear();
+}
 
 }  // namespace ManDataStore

@@ -67,6 +67,9 @@ void installAnimArrayProvider();
 const ManData& get(int type);
 ManData& mutableRecord(int type);  // hero code only
 bool exists(int type);
+// The type's record was read and passed its form checks: not the stand-in
+// a broken record gets (whose problems the validator already reports).
+bool readable(int type);
 // Every record under data/units/, checked; one line per problem.
 std::vector<std::string> validateAll();
 void reset();  // tests
