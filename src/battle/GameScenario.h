@@ -42,8 +42,9 @@ void tAddArtefact();
 // (x2, y2), every unit not of the team hurt and set on fire.
 void elementalRocket(double x1, double y1, int team, double x2, double y2, int power);
 
-// The constraints the scripts put on a level file; one line per problem.
-std::vector<std::string> validateLevel(int level, const LevelFile& file);
+// The constraints the scripts put on a level file; one line per problem,
+// each starting with label (by default "Level<n>").
+std::vector<std::string> validateLevel(int level, const LevelFile& file, const std::string& label = "");
 // validateLevel over every level file that exists.
 std::vector<std::string> validateAllLevels();
 

@@ -181,7 +181,7 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
         if (nearestRoad(f, p.x, p.y) < kPostToRoad) problem(mp, "stands on a road");
     }
     // What the level's script needs of its map joins these lines.
-    for (auto& p : GameScenario::validateLevel(f.level, f)) out.push_back(std::move(p));
+    for (auto& p : GameScenario::validateLevel(f.level, f, label)) out.push_back(std::move(p));
     return out;
 }
 
