@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "battle/GameEngine.h"
 #include "battle/HeroService.h"
@@ -334,6 +335,8 @@ struct Texts {
     bool loaded = false;
     std::map<int, PageText> pages;
     std::vector<std::string> problems;
+    bool read = false;        // the file was read as JSON at all
+    std::set<int> refused;    // pages present but with a problem, reported as such
 };
 
 Texts& texts() {
@@ -345,6 +348,7 @@ Texts& texts() {
     // others still open.
     DataReader r = DataReader::fromAsset(kTextsFile);
     const DataReader::Value pages = r.root().object("pages");
+    t.read = pages.present();
     for (const std::string& key : pages.keys()) {
         const DataReader::Value v = pages.opt(key);
         const size_t before = r.errors().size();
@@ -361,6 +365,7 @@ Texts& texts() {
         p.text = page.text("text", true);
         p.unit = page.integerOr("unit", 0, 0, GameData::kUnitTypes);
         if (r.errors().size() == before && !p.title.empty() && !p.text.empty()) t.pages[id] = std::move(p);
+        else t.refused.insert(id);
     }
     t.problems = r.errors();
     return t;
@@ -385,8 +390,11 @@ std::vector<int> idsAskedFor() {
 
 std::vector<std::string> validateTexts() {
     std::vector<std::string> out = texts().problems;
+    // A file that could not be read at all, or a page already reported, is
+    // one line, not one more for every page it leaves out.
+    if (!texts().read) return out;
     for (int id : idsAskedFor())
-        if (pageText(id).text.empty())
+        if (pageText(id).text.empty() && !texts().refused.count(id))
             out.push_back(std::string(kTextsFile) + ": pages." + std::to_string(id) + ": missing");
     return out;
 }
