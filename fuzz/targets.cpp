@@ -11,7 +11,14 @@
 #include <set>
 #include <string>
 
+#include "battle/FindBestUnits.h"
+#include "battle/LevelCheck.h"
+#include "battle/LevelData.h"
+#include "battle/ManDataHelp.h"
+#include "combat/GameUnit.h"
+#include "combat/ManData.h"
 #include "core/DataReader.h"
+#include "core/GameData.h"
 #include "core/GameServices.h"
 #include "core/LoadSave.h"
 #include "core/SheetCatalogue.h"
@@ -284,12 +291,115 @@ int inputScript(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// ---- the content files ----------------------------------------------------------
+
+static bool finite(double v) { return std::isfinite(v); }
+
+int levelFile(const uint8_t* data, size_t size) {
+    quiet();
+    const std::string text = bytes(data, size);
+    LevelFile f;
+    std::string err;
+    const bool ok = LevelData::parse(text, "fuzz.json", f, err);
+    FUZZ_CHECK(ok == err.empty(), "a level's verdict and its error disagree");
+    if (!ok) {
+        checkLine(err, "fuzz.json: ", "a level error is not one short printable line");
+        return 0;
+    }
+    FUZZ_CHECK(f.MPoints.size() <= LevelData::kMaxTowerPoints && f.TreeArray.size() <= LevelData::kMaxScenery &&
+                   f.AnimationsArray.size() <= LevelData::kMaxAnimations && f.roads.size() <= LevelData::kMaxRoads &&
+                   f.waves.size() <= LevelData::kMaxWaves,
+               "a level past a cap was taken");
+    for (const UnitPath& r : f.roads) {
+        FUZZ_CHECK(static_cast<int>(r.size()) >= LevelData::kMinRoadPoints &&
+                       static_cast<int>(r.size()) <= LevelData::kMaxRoadPoints,
+                   "a road outside its point counts was taken");
+        for (const UnitPoint& p : r) FUZZ_CHECK(finite(p.x) && finite(p.y), "a road point is not a number");
+    }
+    for (const Wave& w : f.waves)
+        for (const WaveLine& l : w)
+            for (const WaveEntry& e : l)
+                FUZZ_CHECK(e.type >= 0 && e.type <= ManDataStore::LAST_TYPE && e.count >= 0 &&
+                               e.count <= kMaxWaveCount,
+                           "a wave entry out of range was taken");
+    f.source = "fuzz.json";
+    for (const std::string& line : LevelCheck::check(f, "fuzz.json"))
+        checkLine(line, "fuzz.json: ", "a level check is not one short printable line");
+    LevelCheck::refusal(f);
+    return 0;
+}
+
+int unitRecord(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    quiet();
+    const int type = 1 + data[0] % ManDataStore::LAST_TYPE;
+    const std::string text = bytes(data + 1, size - 1);
+    ManData r;
+    std::vector<std::string> problems;
+    const bool ok = ManDataStore::parseRecord(text, "fuzz.json", type, r, problems);
+    FUZZ_CHECK(ok == problems.empty(), "a record's verdict and its problems disagree");
+    for (const auto& p : problems) checkLine(p, "fuzz.json: ", "a record error is not one short printable line");
+    if (!ok) return 0;
+    ManDataStore::checkRecord(r, "fuzz.json", problems);
+    for (const auto& p : problems) checkLine(p, "fuzz.json: ", "a record check is not one short printable line");
+    FUZZ_CHECK(!r.animArray.empty() && r.attackTimeArray.size() >= 3 && r.attackDistanceArray.size() == 4 &&
+                   r.demageArray.size() == 4 && r.randomDemageArray.size() == 4,
+               "a record was taken without the lists the battle indexes");
+    for (const auto* list : {&r.attackTimeArray, &r.attackDistanceArray, &r.demageArray, &r.randomDemageArray})
+        for (double v : *list) FUZZ_CHECK(finite(v) && v >= 0, "a record number is out of range");
+    FUZZ_CHECK(finite(r.cost) && finite(r.maxHp) && r.maxHp > 0 && finite(r.speed), "a record number is out of range");
+    // What a tap on a hire icon shows, read from the record just taken.
+    ManDataStore::mutableRecord(type) = r;
+    for (int kind = 1; kind <= 3; ++kind) {
+        ManDataHelp::getManTextDemage(type, kind);
+        ManDataHelp::getManTextSpeed(type, kind);
+    }
+    ManDataHelp::getManTextRange(type);
+    ManDataHelp::getManTextArmor(type);
+    GameUnit::getManCost(type);
+    ManDataStore::reset();
+    return 0;
+}
+
+int survivalRecords(const uint8_t* data, size_t size) {
+    quiet();
+    const std::string text = bytes(data, size);
+    std::string err;
+    const bool ok = GameData::loadSurvival(text, err);
+    FUZZ_CHECK(ok == err.empty(), "the survival verdict and its error disagree");
+    if (!ok) {
+        for (size_t from = 0; from <= err.size();) {
+            const size_t nl = std::min(err.find('\n', from), err.size());
+            checkLine(err.substr(from, nl - from), "data/survival: ", "a survival error is not one short printable line");
+            from = nl + 1;
+        }
+        return 0;
+    }
+    std::vector<SurvivalSettings> all = GameData::survivalLevelsDataArray();
+    all.push_back(GameData::survivalDefault());
+    for (const SurvivalSettings& s : all) {
+        FUZZ_CHECK(s.melleEnemys.size() >= 2 && s.bosesArray.size() >= 20, "a record was taken without its pools");
+        for (double v : {s.SurvivalLevelStartMoney, s.SurvivalLevelGoldForUnit, s.SurvivalManHpUp, s.SurvivalStartHps,
+                         s.SurvivalNextHpsCoeficient, s.SurvivalLastLevelPick})
+            FUZZ_CHECK(finite(v) && v >= 0, "a survival number is out of range");
+        // The budgets of all 200 waves stay whole numbers an int can hold.
+        for (int w = 1; w <= 200; ++w) {
+            const double b = FindBestUnits::getSurvivalWaveHps(s, w);
+            FUZZ_CHECK(finite(b) && b >= 0 && b < 1e9, "a wave budget is out of range");
+        }
+    }
+    return 0;
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> t = {{"savefile", saveFile},
                                           {"localfiles", localFiles},
                                           {"datareader", dataReader},
                                           {"descriptor", descriptor},
-                                          {"inputscript", inputScript}};
+                                          {"inputscript", inputScript},
+                                          {"level", levelFile},
+                                          {"unitrecord", unitRecord},
+                                          {"survival", survivalRecords}};
     return t;
 }
 

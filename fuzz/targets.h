@@ -28,6 +28,16 @@ int dataReader(const uint8_t* data, size_t size);
 int descriptor(const uint8_t* data, size_t size);
 // The headless input script.
 int inputScript(const uint8_t* data, size_t size);
+// A level file, read and checked as --validate-data does: a level taken
+// keeps within every cap, its roads within their point counts.
+int levelFile(const uint8_t* data, size_t size);
+// A unit-type record (the first byte picks the type), read and checked as
+// --validate-data does; a record taken gives the battle's texts and prices
+// defined numbers.
+int unitRecord(const uint8_t* data, size_t size);
+// The survival records as one document, read and checked as
+// --validate-data does; records taken keep their numbers in range.
+int survivalRecords(const uint8_t* data, size_t size);
 
 const std::vector<Target>& targets();
 

@@ -4,8 +4,15 @@
 
 #include <cmath>
 
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "battle/Commands.h"
 #include "battle/FindBestUnits.h"
+#include "battle/HelpShowIcon.h"
+#include "battle/LevelCheck.h"
+#include "battle/LevelLoader.h"
 #include "battle/Way.h"
 #include "battle_fixture.h"
 
@@ -58,6 +65,146 @@ TEST(LevelFiles, EveryShippedLevelLoads) {
     EXPECT_EQ(one->MPoints.size(), 6u);
     EXPECT_EQ(LevelData::get(101), one) << "a survival id uses its map's level";
     LevelData::reset();
+}
+
+// ---- hostile content --------------------------------------------------------------
+
+namespace {
+
+using nlohmann::json;
+
+json shipped(const std::string& rel) {
+    std::string text, err;
+    EXPECT_TRUE(plat::readAssetText(rel, text, err)) << err;
+    return json::parse(text);
+}
+
+json deepList(int levels) {
+    json v = 1;
+    for (int i = 0; i < levels; ++i) v = json::array({v});
+    return v;
+}
+
+// The errors one content file gives, read the way --validate-data reads it.
+enum class Kind { Level, Unit, Survival };
+std::vector<std::string> problemsOf(Kind kind, const json& doc) {
+    std::vector<std::string> out;
+    std::string err;
+    if (kind == Kind::Level) {
+        LevelFile f;
+        if (!LevelData::parse(doc.dump(), "Level1.json", f, err)) return {err};
+        return LevelCheck::check(f, "Level1.json");
+    }
+    if (kind == Kind::Unit) {
+        ManData r;
+        if (ManDataStore::parseRecord(doc.dump(), "Man12.json", 12, r, out)) ManDataStore::checkRecord(r, "Man12.json", out);
+        return out;
+    }
+    if (GameData::loadSurvival(doc.dump(), err)) return {};
+    return {err};
+}
+
+}  // namespace
+
+TEST(HostileContent, EachFileGivesOneLineNamingTheFileAndTheField) {
+    plat::setAssetRoot(TV_ASSET_DIR);
+    ManDataStore::reset();
+    const json level = shipped("data/levels/Level1.json");
+    const json unit = shipped("data/units/Man12.json");
+    json survival = json::object();
+    for (const char* n : {"SurvivalLevel1", "SurvivalLevel2", "SurvivalLevel3", "SurvivalLevel4", "SurvivalLevelDefault"})
+        survival[n] = shipped(std::string("data/survival/") + n + ".json");
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::function<void(json&)> spoil;
+        const char* expect;
+    };
+    auto posts = [](int n) {
+        json l = json::array();
+        for (int i = 0; i < n; ++i) l.push_back({{"x", i % 800}, {"y", i / 800}});
+        return l;
+    };
+    const Case cases[] = {
+        {"deep survival record", Kind::Survival, [](json& d) { d["SurvivalLevel1"]["melleEnemys"][0]["x"] = deepList(40); },
+         "data/survival: nests deeper than 16 levels"},
+        {"deep level", Kind::Level, [](json& d) { d["MPoints"][0] = deepList(40); }, "Level1.json: nests deeper than 16"},
+        {"5,000 tower points", Kind::Level, [&](json& d) { d["MPoints"] = posts(5000); },
+         "Level1.json: MPoints: expected a list of at most 64 entries, got a list of 5000"},
+        {"huge scenery", Kind::Level, [&](json& d) { d["TreeArray"] = posts(1000); },
+         "Level1.json: TreeArray: expected a list of at most 100 entries"},
+        {"20,000 road points", Kind::Level, [&](json& d) { d["roads"][0]["points"] = posts(20000); },
+         "Level1.json: roads[0].points: expected a list of at most 100 entries, got a list of 20000"},
+        {"road too long", Kind::Level,
+         [](json& d) {
+             json zig = json::array();
+             for (int i = 0; i < 100; ++i) zig.push_back({{"x", 100 + (i % 2) * 600}, {"y", 100 + i}});
+             d["roads"][0]["points"] = zig;
+             d["pointSpacing"] = 0.25;
+         },
+         "Level1.json: roads[0].points: too long: "},
+        {"unknown unit type in a wave", Kind::Level, [](json& d) { d["waves"][0][0][0][0] = 500; },
+         "Level1.json: waves[0][0][0][0]: expected a whole number 0..137, got 500"},
+        {"negative count", Kind::Level, [](json& d) { d["waves"][0][0][0][1] = -4; },
+         "Level1.json: waves[0][0][0][1]: expected a whole number 0..1000, got -4"},
+        {"reach of 1e12", Kind::Unit, [](json& d) { d["attackDistanceArray"][1] = 1e12; },
+         "Man12.json: attackDistanceArray[1]: expected a number from 0 to 2000, got 1000000000000"},
+        {"NaN written as a text", Kind::Unit, [](json& d) { d["maxHp"] = "NaN"; },
+         "Man12.json: maxHp: expected a number from 0 to 10000000, got a text"},
+        {"negative coins", Kind::Unit, [](json& d) { d["coinsCount"] = -5; },
+         "Man12.json: coinsCount: expected a whole number 0..1000, got -5"},
+        {"price of 1e308", Kind::Unit, [](json& d) { d["cost"] = 1e308; },
+         "Man12.json: cost: expected a number from 0 to 100000, got 1e+308"},
+        {"starting strength 1e308", Kind::Survival, [](json& d) { d["SurvivalLevel2"]["SurvivalStartHps"] = 1e308; },
+         "data/survival: SurvivalLevel2.SurvivalStartHps: expected a number from 0 to 100000, got 1e+308"},
+        {"huge melee pool", Kind::Survival,
+         [](json& d) {
+             json& m = d["SurvivalLevel3"]["melleEnemys"];
+             while (m.size() < 5000) m.push_back(m.back());
+         },
+         "data/survival: SurvivalLevel3.melleEnemys: expected a list of 2 to 200 entries, got a list of 5000"},
+        {"unknown boss type", Kind::Survival, [](json& d) { d["SurvivalLevelDefault"]["bosesArray"][0] = 999; },
+         "data/survival: SurvivalLevelDefault.bosesArray[0]: expected a whole number 1..137, got 999"},
+    };
+    for (const Case& c : cases) {
+        json doc = c.kind == Kind::Level ? level : c.kind == Kind::Unit ? unit : survival;
+        EXPECT_EQ(problemsOf(c.kind, doc), std::vector<std::string>{}) << c.name << ": the file as shipped";
+        c.spoil(doc);
+        const auto problems = problemsOf(c.kind, doc);
+        ASSERT_EQ(problems.size(), 1u) << c.name;
+        EXPECT_EQ(problems[0].find('\n'), std::string::npos) << c.name << ": " << problems[0];
+        EXPECT_EQ(problems[0].rfind(c.expect, 0), 0u) << c.name << ": " << problems[0];
+    }
+    ManDataStore::reset();
+}
+
+TEST(HostileContent, AllOurOwnDataPassesTheValidator) {
+    plat::setAssetRoot(TV_ASSET_DIR);
+    ManDataStore::reset();
+    LevelData::reset();
+    std::vector<std::string> problems = ManDataStore::validateAll();
+    for (auto& p : LevelCheck::checkAll()) problems.push_back(p);
+    for (auto& p : HelpShowIcon::validateTexts()) problems.push_back(p);
+    std::string err;
+    if (!GameData::validateData(err)) problems.push_back(err);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    ManDataStore::reset();
+}
+
+// A level that fails the validator's checks is refused by the battle as
+// well, and the player is taken back to the map.
+TEST_F(BattleTest, ALevelFileTheValidatorRefusesIsNotPlayed) {
+    ASSERT_NE(LevelData::get(1), nullptr);
+    LevelFile f = *LevelData::get(1);
+    EXPECT_EQ(LevelCheck::refusal(f), "") << "level 1 as shipped is played";
+    f.waves[0][0].push_back({999, 1});  // no such unit type: the wave would never end
+    LevelData::put(1, f);
+    EXPECT_EQ(LevelCheck::refusal(f).rfind("data/levels/Level1.json: waves[0][0][1]: unit type 999 has no record", 0), 0u)
+        << LevelCheck::refusal(f);
+    start(1);
+    for (int i = 0; i < 30; ++i) plat::runFrames(1);
+    EXPECT_FALSE(LevelLoader::isLoaded());
+    EXPECT_FALSE(exits.empty()) << "back to the map";
 }
 
 // ---- roads and routes -----------------------------------------------------------
@@ -215,4 +362,17 @@ TEST_F(SurvivalTest, BudgetsGroupsAndPicks) {
     EXPECT_EQ(FindBestUnits::getUnitByHps(r, 421, 5), 35);
     r.melleEnemys = {{7, 20, 5}, {8, 300, 9}};
     EXPECT_EQ(FindBestUnits::getUnitByHps(r, 100, 5), 7) << "an empty band falls back to the nearest strength";
+}
+
+// The generator works in whole units from a record's strengths: however far
+// past the reader's ranges a record in memory goes, every count stays one the
+// wave table can hold.
+TEST_F(SurvivalTest, AnOutsizedStrengthStillGivesCountsTheWaveTableHolds) {
+    SurvivalSettings r = GameData::survivalLevelsDataArray().at(0);
+    r.SurvivalStartHps = 1e308;
+    const WaveTable t = FindBestUnits::generate(r, 2);
+    ASSERT_EQ(t.size(), 200u);
+    for (const Wave& w : t)
+        for (const WaveLine& l : w)
+            for (const WaveEntry& e : l) EXPECT_TRUE(e.count >= 0 && e.count <= kMaxWaveCount) << e.count;
 }

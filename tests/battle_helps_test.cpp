@@ -203,6 +203,9 @@ TEST(ManDataHelpTexts, WordsAndNumbersWithSkills) {
     EXPECT_EQ(ManDataHelp::rangeWord(169), "very short");
     EXPECT_EQ(ManDataHelp::rangeWord(170), "short");
     EXPECT_EQ(ManDataHelp::rangeWord(300), "very long");
+    // Past any int: the longest word, never an index out of the table.
+    EXPECT_EQ(ManDataHelp::rangeWord(1e12), "very long");
+    EXPECT_EQ(ManDataHelp::speedWord(1e12), "very slow");
     ManDataStore::mutableRecord(12).attackDistanceArray = {150, 160, 50, 25};
     GameData::get().skillLevel(6) = 1;
     EXPECT_EQ(ManDataHelp::getManTextRange(12), "short");

@@ -592,6 +592,8 @@ TEST_F(StartTest, WindowButtonsSoundSwitchesCreditsAndOneLeavePerShowing) {
 TEST_F(StartTest, ComicsLeadIntoTheBattleAndAfterTheVictoryToTheMap) {
     fs::create_directories(tempDir() / "assets/data/levels");
     fs::copy_file(std::string(TV_ASSET_DIR) + "/data/levels/Level1.json", tempDir() / "assets/data/levels/Level1.json");
+    // The battle plays only a level whose unit types all have records.
+    fs::copy(std::string(TV_ASSET_DIR) + "/data/units", tempDir() / "assets/data/units");
     LevelData::reset();
     start();
     GameData::get().CurrentLevel = 1;

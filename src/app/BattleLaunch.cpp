@@ -5,6 +5,7 @@
 
 #include "app/ReferenceHeroes.h"
 #include "battle/GameEngine.h"
+#include "battle/LevelLoader.h"
 #include "battle/PanelHooks.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
@@ -60,7 +61,9 @@ bool startUnwatched(int level, int mode, bool& left) {
     HeroesInstall::install();
     ReferenceHeroes::install();
     GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
-    return GameEngine::active();
+    // A level the battle refused (no level data, no waves, a file that fails
+    // the level checks) is on its way back to the map: nothing was played.
+    return GameEngine::active() && LevelLoader::isLoaded();
 }
 
 }  // namespace BattleLaunch

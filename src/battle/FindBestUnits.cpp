@@ -5,6 +5,7 @@
 
 #include "battle/GameEngine.h"
 #include "battle/Way.h"
+#include "core/Utils.h"
 #include "platform/Runtime.h"
 
 namespace FindBestUnits {
@@ -63,10 +64,10 @@ struct Gen {
                 if (G <= 0) continue;
                 int count = 0, type = 0;
                 if (t < G) {
-                    count = static_cast<int>(std::floor(G / t));
+                    count = Utils::toInt(std::floor(G / t), 0, kMaxWaveCount);
                     type = getUnitByHps(r, t, wp);
                 } else {
-                    int mm = hMin > 0 ? static_cast<int>(std::floor(G / hMin)) : 1;
+                    int mm = hMin > 0 ? Utils::toInt(std::floor(G / hMin)) : 1;
                     if (mm <= 0) mm = 1;
                     count = std::min(6, rnd(1, mm));
                     type = getUnitByHps(r, G / count, wp);
@@ -96,7 +97,7 @@ struct Gen {
                 const double c = e.hps > 0 ? std::ceil(groups[j - 1] / e.hps) : 0;
                 if (!(c >= 1)) continue;
                 line.push_back(pauseBefore(j));
-                line.push_back({e.type, static_cast<int>(std::min(c, 1000.0))});
+                line.push_back({e.type, Utils::toInt(c, 1, kMaxWaveCount)});
             }
             finish(line);
             lines.push_back(std::move(line));

@@ -374,7 +374,7 @@ GameUnitPtr createMan(const UnitPath& road, int unitType, double startPoint, int
                                  ? gd.getSurvivalData(b.level).SurvivalLevelGoldForUnit
                                  : detail::levelGold(b.level) /
                                        std::max(1, b.waveCount);
-            u->goldCount = static_cast<int>(std::floor(0.6 * g + 0.8 * g * b.rng.uniform()));
+            u->goldCount = Utils::toInt(std::floor(0.6 * g + 0.8 * g * b.rng.uniform()));
         }
     }
     return u;

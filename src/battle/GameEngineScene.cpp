@@ -7,6 +7,7 @@
 #include "battle/GameEngineInternal.h"
 #include "battle/GameScenario.h"
 #include "battle/HelpShowIcon.h"
+#include "battle/LevelCheck.h"
 #include "battle/LevelLoader.h"
 #include "battle/SmallHelpManager.h"
 #include "battle/TimeController.h"
@@ -107,10 +108,15 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     // A level without a single wave (a survival record whose pool could not
     // be read) would be won at once: it is as unplayable as a missing one.
     const WaveTable* waves = GameInfo::LevelEnemys(b.level);
-    if (!LevelData::get(b.level) || !waves || waves->empty()) {
+    const LevelFile* file = LevelData::get(b.level);
+    // A level the validator refuses is never played either: a road too long,
+    // a unit type without a record (a wave that would never end).
+    const std::string refused = file ? LevelCheck::refusal(*file) : "";
+    if (!file || !waves || waves->empty() || !refused.empty()) {
         // Nothing to play: say so and go back to the map rather than show an
         // empty field the player can't leave.
-        plat::log("GameEngine: level " + std::to_string(b.level) + " has no level data or no waves; back to the map");
+        if (!refused.empty()) plat::log("GameEngine: " + refused);
+        plat::log("GameEngine: level " + std::to_string(b.level) + " has no playable level data or no waves; back to the map");
         b.isPause = true;
         plat::performWithDelay(0, [](int) { detail::leaveTo(GameConstants::LEVELS_MENU); });
         return;
@@ -131,7 +137,7 @@ void loadLevel() {
     b.isSurvival = level >= GameData::kSurvivalLevelBase ||
                    std::find(survivalLevels.begin(), survivalLevels.end(), level) != survivalLevels.end();
     if (level > GameData::kSurvivalLevelBase) {
-        b.money = static_cast<int>(gd.getSurvivalData(level).SurvivalLevelStartMoney);
+        b.money = Utils::toInt(gd.getSurvivalData(level).SurvivalLevelStartMoney);
         b.monstersLeft = b.monstersTotal = 10;
     } else {
         b.money = GameInfo::startMoney(level);

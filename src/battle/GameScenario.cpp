@@ -396,9 +396,9 @@ double pointDist2(const UnitPoint& a, const UnitPoint& b) {
 
 }  // namespace
 
-std::vector<std::string> validateLevel(int level, const LevelFile& f) {
+std::vector<std::string> validateLevel(int level, const LevelFile& f, const std::string& label) {
     std::vector<std::string> out;
-    const std::string where = "Level" + std::to_string(level) + ": ";
+    const std::string where = (label.empty() ? "Level" + std::to_string(level) : label) + ": ";
     auto need = [&](bool ok, const std::string& what) {
         if (!ok) out.push_back(where + what);
     };

@@ -40,8 +40,9 @@ void tKillAllUnits();
 void tWinLevel();
 void tAddArtefact();
 
-// The constraints the scripts put on a level file; one line per problem.
-std::vector<std::string> validateLevel(int level, const LevelFile& file);
+// The constraints the scripts put on a level file; one line per problem,
+// each starting with label (by default "Level<n>").
+std::vector<std::string> validateLevel(int level, const LevelFile& file, const std::string& label = "");
 // validateLevel over every level file that exists.
 std::vector<std::string> validateAllLevels();
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-
-#include <nlohmann/json.hpp>
+#include <set>
 
 #include "battle/GameEngine.h"
 #include "battle/HeroService.h"
 #include "core/Button.h"
+#include "core/DataReader.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/MenuManager.h"
@@ -358,54 +358,39 @@ struct Texts {
     bool loaded = false;
     std::map<int, PageText> pages;
     std::vector<std::string> problems;
+    bool read = false;        // the file was read as JSON at all
+    std::set<int> refused;    // pages present but with a problem, reported as such
 };
 
 Texts& texts() {
     static Texts t;
     if (t.loaded) return t;
     t.loaded = true;
-    std::string text, err;
-    if (!plat::readAssetText(kTextsFile, text, err)) {
-        t.problems.push_back(std::string(kTextsFile) + ": " + err);
-        return t;
-    }
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("pages") || !doc["pages"].is_object()) {
-        t.problems.push_back(std::string(kTextsFile) + ": pages: expected an object of page texts");
-        return t;
-    }
-    for (const auto& [key, v] : doc["pages"].items()) {
-        const std::string where = std::string(kTextsFile) + ": pages." + key;
+    // Through the data reader like every data file: its depth and size
+    // limits, one line per problem. A page with a problem is left out; the
+    // others still open.
+    DataReader r = DataReader::fromAsset(kTextsFile);
+    const DataReader::Value pages = r.root().object("pages");
+    t.read = pages.present();
+    for (const std::string& key : pages.keys()) {
+        const DataReader::Value v = pages.opt(key);
+        const size_t before = r.errors().size();
         int id = 0;
-        try {
-            size_t used = 0;
-            id = std::stoi(key, &used);
-            if (used != key.size() || id < 1 || id > 9999) throw std::invalid_argument(key);
-        } catch (const std::exception&) {
-            t.problems.push_back(where + ": the key is not a page id from 1 to 9999");
+        if (!key.empty() && key.size() <= 4 && key.find_first_not_of("0123456789") == std::string::npos)
+            id = std::stoi(key);
+        if (id < 1) {
+            v.fail("the key is not a page id from 1 to 9999");
             continue;
         }
-        if (!v.is_object() || !v.contains("title") || !v["title"].is_string() || !v.contains("text") ||
-            !v["text"].is_string()) {
-            t.problems.push_back(where + ": expected {\"title\": text, \"text\": text}");
-            continue;
-        }
+        const DataReader::Value page = v.asObject();
         PageText p;
-        p.title = v["title"].get<std::string>();
-        p.text = v["text"].get<std::string>();
-        if (v.contains("unit")) {
-            if (!v["unit"].is_number_integer() || v["unit"].get<int>() < 0) {
-                t.problems.push_back(where + ".unit: expected a unit type");
-                continue;
-            }
-            p.unit = v["unit"].get<int>();
-        }
-        if (p.title.empty() || p.text.empty()) {
-            t.problems.push_back(where + ": the title and the text must not be empty");
-            continue;
-        }
-        t.pages[id] = std::move(p);
+        p.title = page.text("title", true);
+        p.text = page.text("text", true);
+        p.unit = page.integerOr("unit", 0, 0, GameData::kUnitTypes);
+        if (r.errors().size() == before && !p.title.empty() && !p.text.empty()) t.pages[id] = std::move(p);
+        else t.refused.insert(id);
     }
+    t.problems = r.errors();
     return t;
 }
 
@@ -428,8 +413,11 @@ std::vector<int> idsAskedFor() {
 
 std::vector<std::string> validateTexts() {
     std::vector<std::string> out = texts().problems;
+    // A file that could not be read at all, or a page already reported, is
+    // one line, not one more for every page it leaves out.
+    if (!texts().read) return out;
     for (int id : idsAskedFor())
-        if (pageText(id).text.empty())
+        if (pageText(id).text.empty() && !texts().refused.count(id))
             out.push_back(std::string(kTextsFile) + ": pages." + std::to_string(id) + ": missing");
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -110,6 +111,12 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
     }
 
     const int roads = static_cast<int>(f.roads.size());
+    std::map<int, bool> known;  // a record is looked up once, however often a table names it
+    auto hasRecord = [&known](int type) {
+        auto it = known.find(type);
+        if (it == known.end()) it = known.emplace(type, type <= ManDataStore::LAST_TYPE && ManDataStore::exists(type)).first;
+        return it->second;
+    };
     for (size_t w = 0; w < f.waves.size(); ++w) {
         if (static_cast<int>(f.waves[w].size()) > roads) problem("waves[" + std::to_string(w) + "]", "more lines than roads");
         bool anyUnit = false;
@@ -117,7 +124,7 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
             for (size_t e = 0; e < f.waves[w][k].size(); ++e) {
                 const WaveEntry& en = f.waves[w][k][e];
                 if (en.type > 0) anyUnit = true;
-                if (en.type > 0 && (en.type > ManDataStore::LAST_TYPE || !ManDataStore::exists(en.type)))
+                if (en.type > 0 && !hasRecord(en.type))
                     problem("waves[" + std::to_string(w) + "][" + std::to_string(k) + "][" + std::to_string(e) + "]",
                             "unit type " + std::to_string(en.type) + " has no record");
             }
@@ -174,8 +181,15 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
         if (nearestRoad(f, p.x, p.y) < kPostToRoad) problem(mp, "stands on a road");
     }
     // What the level's script needs of its map joins these lines.
-    for (auto& p : GameScenario::validateLevel(f.level, f)) out.push_back(std::move(p));
+    for (auto& p : GameScenario::validateLevel(f.level, f, label)) out.push_back(std::move(p));
     return out;
+}
+
+std::string refusal(const LevelFile& f) {
+    if (f.source.empty()) return "";
+    const auto problems = check(f, f.source);
+    if (problems.empty()) return "";
+    return problems.front() + (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
 }
 
 std::vector<std::string> checkAll() {
@@ -205,7 +219,8 @@ std::vector<std::string> checkAll() {
     }
     const std::set<int> melee = {1, 2, 3, 4, 5, 6, 7, 8, 9, 29, 84, 85, 86, 87, 88, 89};
     for (int t : shown) {
-        if (melee.count(t) || (t >= 22 && t <= 24) || !ManDataStore::exists(t)) continue;
+        // A broken record is reported on its own line; its stand-in has no reach to judge.
+        if (melee.count(t) || (t >= 22 && t <= 24) || !ManDataStore::exists(t) || !ManDataStore::readable(t)) continue;
         const auto& d = ManDataStore::get(t).attackDistanceArray;
         if (d.size() < 2 || d[1] < 100)
             out.push_back(ManDataStore::recordPath(t) + ": attackDistanceArray[2]: a two-column stat card needs a reach of 100 or more");

@@ -18,6 +18,10 @@ int roadsOf(int mapLevel);
 int releaseSteps(const Wave& wave);
 // The checks of one parsed level file; label names it in every line.
 std::vector<std::string> check(const LevelFile& f, const std::string& label);
+// Why the battle must not play this level: the first problem of check (and
+// how many more) for a level read from its file, "" when it is fit or was
+// made in memory (tests).
+std::string refusal(const LevelFile& f);
 // Every level 1..29 (a missing file is a problem) and the unit types that
 // the tower menus show on a two-column stat card.
 std::vector<std::string> checkAll();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "combat/ManData.h"
 #include "core/DataReader.h"
 #include "core/GameData.h"
 #include "core/Utils.h"
@@ -42,14 +43,14 @@ std::string sheetName(const Value& v) {
 }
 
 void parseTable(DataReader& r, const Value& doc, LevelFile& f) {
-    const Value waves = doc.list("waves");
+    const Value waves = doc.list("waves", 0, kMaxWaves);
     if (r.ok() && waves.size() == 0) waves.fail("a level needs at least one wave");
     for (size_t w = 0; w < waves.size() && r.ok(); ++w) {
         const Value lines = waves.at(w).asList();
         if (lines.size() > f.roads.size()) lines.fail("has more lines than the level has roads");
         Wave wave;
         for (size_t k = 0; k < lines.size() && r.ok(); ++k) {
-            const Value entries = lines.at(k).asList();
+            const Value entries = lines.at(k).asList(0, kMaxWaveEntries);
             WaveLine line;
             for (size_t e = 0; e < entries.size() && r.ok(); ++e) {
                 const Value en = entries.at(e);
@@ -57,13 +58,26 @@ void parseTable(DataReader& r, const Value& doc, LevelFile& f) {
                     en.fail("expected [unit type, count]");
                     break;
                 }
-                line.push_back({en.at(0).asInt(0, 1000), en.at(1).asInt(0, 1000)});
+                line.push_back({en.at(0).asInt(0, ManDataStore::LAST_TYPE), en.at(1).asInt(0, kMaxWaveCount)});
             }
             if (line.empty()) line.push_back({0, 0});
             wave.push_back(std::move(line));
         }
         f.waves.push_back(std::move(wave));
     }
+}
+
+// Resampling places a point at most every `spacing` along the polyline, so
+// its length bounds the count: a road too long is refused before a point of
+// it is made.
+bool withinRoadPoints(const Value& pts, const UnitPath& ctl, double spacing) {
+    double length = 0;
+    for (size_t i = 1; i < ctl.size(); ++i)
+        length += std::sqrt(Utils::dist2(ctl[i - 1].x, ctl[i - 1].y, ctl[i].x, ctl[i].y));
+    if (length / spacing + 2 <= kMaxRoadPoints) return true;
+    pts.fail("too long: " + std::to_string(static_cast<long long>(length)) + " design units make more than " +
+             std::to_string(kMaxRoadPoints) + " road points, the most a road may have");
+    return false;
 }
 
 }  // namespace
@@ -119,9 +133,9 @@ bool parse(const std::string& text, const std::string& label, LevelFile& out, st
     f.monstersTotal = d.integer("monstersTotal", 1, 1000);
     f.pointSpacing = d.numOr("pointSpacing", f.pointSpacing, 0.25, 20);
 
-    const Value posts = d.list("MPoints");
+    const Value posts = d.list("MPoints", 0, kMaxTowerPoints);
     for (size_t i = 0; i < posts.size() && r.ok(); ++i) f.MPoints.push_back(point(posts.at(i)));
-    const Value trees = d.list("TreeArray");
+    const Value trees = d.list("TreeArray", 0, kMaxScenery);
     for (size_t i = 0; i < trees.size() && r.ok(); ++i) {
         const Value t = trees.at(i);
         LevelTree tree;
@@ -135,7 +149,7 @@ bool parse(const std::string& text, const std::string& label, LevelFile& out, st
     }
     if (d.has("TreeSprite")) f.TreeSprite = sheetName(d.get("TreeSprite"));
     if (d.has("AnimationsArray")) {
-        const Value anims = d.list("AnimationsArray");
+        const Value anims = d.list("AnimationsArray", 0, kMaxAnimations);
         for (size_t i = 0; i < anims.size() && r.ok(); ++i) {
             const Value a = anims.at(i);
             LevelAnimation an;
@@ -148,12 +162,13 @@ bool parse(const std::string& text, const std::string& label, LevelFile& out, st
             f.AnimationsArray.push_back(an);
         }
     }
-    const Value roads = d.list("roads");
+    const Value roads = d.list("roads", 0, kMaxRoads);
     if (r.ok() && roads.size() == 0) roads.fail("a level needs at least one road");
     for (size_t k = 0; k < roads.size() && r.ok(); ++k) {
-        const Value pts = roads.at(k).asObject().list("points");
+        const Value pts = roads.at(k).asObject().list("points", 0, kMaxControlPoints);
         UnitPath ctl;
         for (size_t i = 0; i < pts.size() && r.ok(); ++i) ctl.push_back(point(pts.at(i)));
+        if (!r.ok() || !withinRoadPoints(pts, ctl, f.pointSpacing)) break;
         UnitPath sampled = resample(ctl, f.pointSpacing);
         if (r.ok() && static_cast<int>(sampled.size()) < kMinRoadPoints)
             pts.fail("too short: " + std::to_string(sampled.size()) + " road points, at least " +
@@ -191,6 +206,7 @@ const LevelFile* get(int level) {
         c.failed.insert(map);
         return nullptr;
     }
+    f->source = fileName(map);
     return c.files.emplace(map, std::move(f)).first->second.get();
 }
 

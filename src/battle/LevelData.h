@@ -15,6 +15,9 @@
 
 #include "combat/GameUnit.h"
 
+// Most units one wave entry releases (or spawn ticks one pause lasts).
+constexpr int kMaxWaveCount = 1000;
+
 struct WaveEntry {
     int type = 0;   // 0: a pause of `count` spawn ticks
     int count = 0;
@@ -48,6 +51,7 @@ struct LevelFile {
     std::vector<UnitPath> controlRoads;  // as authored
     std::vector<UnitPath> roads;         // resampled
     WaveTable waves;
+    std::string source;  // the file it was read from; "" for a level made in memory
 };
 
 namespace LevelData {
@@ -55,6 +59,20 @@ namespace LevelData {
 // Fewest resampled points a road may have: the marks and routes read points
 // up to 25 from the entry and 20 from the exit.
 constexpr int kMinRoadPoints = 60;
+
+// The most a level may hold, each a few times what our own levels use (16
+// tower points, 14 scenery pieces, 2 animations, 8 roads of 8 control points
+// and 1,216 road points, 20 waves, 7 entries in a wave line). Every pass over
+// a level (the checks of posts against each other and against the roads, a
+// walker's route) is then bounded, whatever a file holds.
+constexpr size_t kMaxTowerPoints = 64;
+constexpr size_t kMaxScenery = 100;
+constexpr size_t kMaxAnimations = 20;
+constexpr size_t kMaxRoads = 16;
+constexpr size_t kMaxControlPoints = 100;
+constexpr int kMaxRoadPoints = 5000;
+constexpr size_t kMaxWaves = 200;
+constexpr size_t kMaxWaveEntries = 50;
 
 // Points spacing apart along the polyline, the first control point first and
 // the last one last; an empty list for a spacing of 0 or less or fewer than
@@ -66,7 +84,8 @@ UnitPath resample(const UnitPath& polyline, double spacing);
 bool parse(const std::string& text, const std::string& label, LevelFile& out, std::string& err);
 
 // The map level's file (a survival id above 100 uses its map's), loaded on
-// first use and kept; null (logged once) when it can't be read.
+// first use and kept; null (logged once) when it can't be read. The battle
+// also asks LevelCheck before it plays a level from a file.
 const LevelFile* get(int level);
 std::string fileName(int mapLevel);
 int mapLevel(int level);

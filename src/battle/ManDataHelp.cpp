@@ -7,6 +7,7 @@
 
 #include "combat/GameUnit.h"
 #include "core/GameData.h"
+#include "core/Utils.h"
 
 namespace ManDataHelp {
 
@@ -106,13 +107,13 @@ int parentOf(int type) {
 }
 
 std::string speedWord(double attackTime) {
-    const int i = std::min(5, static_cast<int>(std::floor(attackTime / 30)) + 1);
+    const int i = Utils::toInt(std::floor(attackTime / 30) + 1, 1, 5);
     return attackSpeedArray[std::max(1, i) - 1];
 }
 
 std::optional<std::string> rangeWord(double reach) {
     if (!(reach >= 100)) return std::nullopt;
-    const int i = std::min(6, static_cast<int>(std::floor((reach - 100) / 35)) + 1);
+    const int i = Utils::toInt(std::floor((reach - 100) / 35) + 1, 1, 6);
     return std::string(attackRangeArray[i - 1]);
 }
 

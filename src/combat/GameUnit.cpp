@@ -6,6 +6,7 @@
 
 #include "combat/GameUnitInternal.h"
 #include "core/SoundManager.h"
+#include "core/Utils.h"
 
 const std::vector<int> GameUnit::IMBA_UNITS_ARRAY = {133, 79, 80, 100, 114, 63, 58, 59, 60, 61, 64, 65, 66};
 const std::vector<int> GameUnit::notLifeUnitsArray = {33, 34, 64, 58, 59, 60, 70, 90, 92, 93, 115, 107};
@@ -18,7 +19,7 @@ GameUnit::Hooks GameUnit::hooks;
 
 GameUnitPtr GameUnit::create() { return std::make_shared<GameUnit>(); }
 const ManData& GameUnit::getManData(int t) { return ManDataStore::get(t); }
-int GameUnit::getManCost(int t) { return static_cast<int>(ManDataStore::get(t).cost); }
+int GameUnit::getManCost(int t) { return Utils::toInt(ManDataStore::get(t).cost); }
 bool GameUnit::isLifeUnit(int t) { return !UnitTypes::has(notLifeUnitsArray, t); }
 
 int GameUnit::getPlusDemage(double d) { return static_cast<int>(std::floor(d * 1.5)); }

@@ -9,6 +9,7 @@
 #include "combat/Tower.h"
 #include "core/HpCounter.h"
 #include "core/SoundManager.h"
+#include "core/Utils.h"
 #include "platform/Runtime.h"
 
 using namespace unit_detail;
@@ -100,7 +101,7 @@ void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, in
 void GameUnit::loadTypeSettings(int unitType) {
     const ManData& r = ManDataStore::get(unitType);
     attackTimes.clear();
-    for (double v : r.attackTimeArray) attackTimes.push_back(static_cast<int>(v));
+    for (double v : r.attackTimeArray) attackTimes.push_back(Utils::toInt(v));
     attackTimes.resize(std::max<size_t>(attackTimes.size(), 7), 0);
     demageArray = r.demageArray;
     randomDemageArray = r.randomDemageArray;
@@ -152,7 +153,7 @@ void GameUnit::loadTypeSettings(int unitType) {
         armor += skill(1);
         // Drill shortens the melee cooldown, never below the hit frame.
         const double cd = col(attackTimes, 2);
-        setCol(attackTimes, 2, static_cast<int>(std::max(std::floor(cd * (1 - 0.05 * skill(13))), timeToAttackArray[0] + 1.0)));
+        setCol(attackTimes, 2, Utils::toInt(std::max(std::floor(cd * (1 - 0.05 * skill(13))), timeToAttackArray[0] + 1.0)));
     }
     if (free && unitType >= 10 && unitType <= 18) {
         scaleCols({2, 3}, 1 + 0.1 * skill(2));

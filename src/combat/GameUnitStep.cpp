@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "combat/GameUnitInternal.h"
+#include "core/Utils.h"
 #include "platform/Runtime.h"
 
 using namespace unit_detail;
@@ -256,7 +257,7 @@ void GameUnit::doTimers() {
 void GameUnit::doAttack() {
     if (!isAttacking) return;
     attackClock += 1 / std::max(freezeConst, 1e-9);
-    attackTimer = static_cast<int>(attackClock);
+    attackTimer = Utils::toInt(attackClock);
     if (attackClock > col(attackTimes, attackKind + 1)) {
         isAttacking = false;
         attackClock = 0;

@@ -13,6 +13,18 @@
 namespace ManDataStore {
 namespace {
 
+// The ranges of the numbers, each far past our own records (reach 235,
+// attack times 700, damage 300, price 450, speed 0.5, health 16,000,
+// offsets 60): a number beyond them is a mistake in the file, and the ones
+// the battle turns into whole numbers stay inside an int.
+constexpr double kMaxReach = 2000;   // design units, more than the map is wide
+constexpr double kMaxSteps = 100000;
+constexpr double kMaxDamage = 100000;
+constexpr double kMaxCost = 100000;
+constexpr double kMaxSpeed = 10;
+constexpr double kMaxHp = 10000000;
+constexpr double kMaxOffset = 500;
+
 // A record with every list at the length the battle indexes, so that a type
 // without a readable record still makes a harmless unit.
 ManData safeEmpty(int type) {
@@ -30,6 +42,10 @@ ManData safeEmpty(int type) {
 std::map<int, ManData>& records() {
     static std::map<int, ManData> r;
     return r;
+}
+std::set<int>& standIns() {
+    static std::set<int> s;
+    return s;
 }
 
 const std::set<std::string>& knownFields() {
@@ -80,28 +96,29 @@ bool parseRecord(const std::string& text, const std::string& file, int type, Man
         const DataReader::Value a = anims.at(i).asObject();
         r.animArray.push_back({a.integer("start", 1, 10000), a.integer("length", 1, 1000)});
     }
-    auto numbers = [&](const std::string& key, size_t lo, size_t hi) {
+    auto numbers = [&](const std::string& key, size_t lo, size_t hi, double most) {
         std::vector<double> v;
         const DataReader::Value l = d.list(key, lo, hi);
-        for (size_t i = 0; i < l.size(); ++i) v.push_back(l.at(i).asNum());
+        for (size_t i = 0; i < l.size(); ++i) v.push_back(l.at(i).asNum(0, most));
         return v;
     };
     auto point = [&](const std::string& key) {
         const DataReader::Value p = d.object(key);
-        return ManData::Point{p.num("x"), p.num("y")};
+        return ManData::Point{p.num("x", -kMaxOffset, kMaxOffset), p.num("y", -kMaxOffset, kMaxOffset)};
     };
-    r.attackTimeArray = numbers("attackTimeArray", 3, 7);
-    r.attackDistanceArray = numbers("attackDistanceArray", 4, 4);
+    r.attackTimeArray = numbers("attackTimeArray", 3, 7, kMaxSteps);
+    r.attackDistanceArray = numbers("attackDistanceArray", 4, 4, kMaxReach);
     r.isHaveSecondAttack = d.flag("isHaveSecondAttack");
-    r.demageArray = numbers("demageArray", 4, 4);
-    r.randomDemageArray = numbers("randomDemageArray", 4, 4);
+    r.demageArray = numbers("demageArray", 4, 4, kMaxDamage);
+    r.randomDemageArray = numbers("randomDemageArray", 4, 4, kMaxDamage);
     r.armorType = d.integer("armorType", 0, 3);
-    r.armor = d.num("armor");
+    // Each point takes 5 % off a hit: past 20 a hit would heal.
+    r.armor = d.integer("armor", -20, 20);
     r.isFlying = d.flag("isFlying");
-    r.cost = d.num("cost");
-    r.speed = d.num("speed", 0);
+    r.cost = d.num("cost", 0, kMaxCost);
+    r.speed = d.num("speed", 0, kMaxSpeed);
     r.timeToAttack = d.integer("timeToAttack", 1, 1000);
-    r.maxHp = d.num("maxHp");
+    r.maxHp = d.num("maxHp", 0, kMaxHp);
     r.coinsCount = d.integer("coinsCount", 0, 1000);
     r.firePoint = point("firePoint");
     r.hartPoint = point("hartPoint");
@@ -113,8 +130,8 @@ bool parseRecord(const std::string& text, const std::string& file, int type, Man
         if (frames.size() == 6) r.timeToAttackArray = frames;
     }
     constexpr double kTiny = 1e-9;
-    r.unitWidth = d.numOr("unitWidth", r.unitWidth, kTiny);
-    r.unitHeight = d.numOr("unitHeight", r.unitHeight, kTiny);
+    r.unitWidth = d.numOr("unitWidth", r.unitWidth, kTiny, kMaxOffset);
+    r.unitHeight = d.numOr("unitHeight", r.unitHeight, kTiny, kMaxOffset);
     if (d.has("leftOrRight")) {
         const int facing = d.integer("leftOrRight", -1, 1);
         if (facing == 0) d.opt("leftOrRight").fail("expected 1 or -1");
@@ -202,8 +219,14 @@ const ManData& get(int type) {
     } else if (!loadRecordFile(type, r, problems)) {
         r = safeEmpty(type);
     }
+    if (!problems.empty()) standIns().insert(type);
     for (const auto& p : problems) plat::log("units: " + p);
     return recs.emplace(type, std::move(r)).first->second;
+}
+
+bool readable(int type) {
+    get(type);
+    return !standIns().count(type);
 }
 
 ManData& mutableRecord(int type) {
@@ -245,6 +268,9 @@ void installAnimArrayProvider() {
         });
 }
 
-void reset() { records().clear(); }
+void reset() {
+    records().clear();
+    standIns().clear();
+}
 
 }  // namespace ManDataStore

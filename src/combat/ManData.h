@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/GameData.h"
+
 struct ManData {
     struct Anim {
         int start = 1;
@@ -45,7 +47,7 @@ struct ManData {
 namespace ManDataStore {
 
 // Unit types are numbered 1 to LAST_TYPE.
-constexpr int LAST_TYPE = 137;
+constexpr int LAST_TYPE = GameData::kUnitTypes;
 // The path of a type's record under the asset root: "data/units/Man<type>.json".
 std::string recordPath(int type);
 // Reads and checks one record text. On failure answers false with every
@@ -65,6 +67,9 @@ void installAnimArrayProvider();
 const ManData& get(int type);
 ManData& mutableRecord(int type);  // hero code only
 bool exists(int type);
+// The type's record was read and passed its form checks: not the stand-in
+// a broken record gets (whose problems the validator already reports).
+bool readable(int type);
 // Every record under data/units/, checked; one line per problem.
 std::vector<std::string> validateAll();
 void reset();  // tests

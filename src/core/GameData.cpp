@@ -48,19 +48,29 @@ std::vector<std::vector<int>> makeHeroTypesMagics() {
 
 using Value = DataReader::Value;
 
-// Whole numbers are held to a billion, far past any content, so sums of them stay ints.
-constexpr int kBig = 1000000000;
+// The ranges of a record, each far past our own records (start money 1,350,
+// gold per unit 12, starting strength 14, growth 1.09, last pick 45, unit
+// strengths 416, pools of 34 entries, 20 bosses), so that the budgets the
+// wave generator works out from them stay far inside an int.
+constexpr double kMaxMoney = 100000;
+constexpr double kMaxStrength = 100000;
+constexpr double kMaxGrowth = 100;
+constexpr double kMaxHpUp = 1;  // a wave's share of extra health
+constexpr double kMaxPick = 200;  // the generator makes 200 waves
+constexpr size_t kMaxPool = 200;
+constexpr size_t kMaxBosses = 200;
 
-double readNumber(const Value& obj, const char* key, bool positive) {
-    const double d = obj.num(key, 0);
-    if (positive && obj.get(key).isNum() && d == 0) obj.get(key).fail("expected a positive number, got 0");
+double readNumber(const Value& obj, const char* key, bool positive, double hi) {
+    const Value v = obj.get(key);
+    const double d = v.asNum(0, hi);
+    if (positive && v.isNum() && v.raw()->get<double>() == 0) v.fail("expected a positive number, got 0");
     return d;
 }
 
-void readTypes(const Value& obj, const char* key, size_t minLen, std::vector<int>& out) {
-    const Value v = obj.list(key, minLen);
+void readTypes(const Value& obj, const char* key, size_t minLen, size_t maxLen, std::vector<int>& out) {
+    const Value v = obj.list(key, minLen, maxLen);
     out.clear();
-    for (size_t i = 0; i < v.size(); ++i) out.push_back(v.at(i).asInt(1, kBig));
+    for (size_t i = 0; i < v.size(); ++i) out.push_back(v.at(i).asInt(1, GameData::kUnitTypes));
 }
 
 // Every strength the wave generator may ask for between 12 and 420 needs a
@@ -90,21 +100,21 @@ SurvivalSettings parseRecord(const Value& obj0, bool isDefault) {
     s.categorySteam = obj.text("categorySteam", true);
     s.categoryIos = obj.text("categoryIos", true);
     s.categoryAndroid = obj.text("categoryAndroid", true);
-    s.SurvivalLevelStartMoney = readNumber(obj, "SurvivalLevelStartMoney", false);
-    s.SurvivalLevelGoldForUnit = readNumber(obj, "SurvivalLevelGoldForUnit", false);
-    s.SurvivalManHpUp = readNumber(obj, "SurvivalManHpUp", false);
-    s.SurvivalStartHps = readNumber(obj, "SurvivalStartHps", true);
-    s.SurvivalNextHpsCoeficient = readNumber(obj, "SurvivalNextHpsCoeficient", true);
-    s.SurvivalLastLevelPick = readNumber(obj, "SurvivalLastLevelPick", true);
+    s.SurvivalLevelStartMoney = readNumber(obj, "SurvivalLevelStartMoney", false, kMaxMoney);
+    s.SurvivalLevelGoldForUnit = readNumber(obj, "SurvivalLevelGoldForUnit", false, kMaxMoney);
+    s.SurvivalManHpUp = readNumber(obj, "SurvivalManHpUp", false, kMaxHpUp);
+    s.SurvivalStartHps = readNumber(obj, "SurvivalStartHps", true, kMaxStrength);
+    s.SurvivalNextHpsCoeficient = readNumber(obj, "SurvivalNextHpsCoeficient", true, kMaxGrowth);
+    s.SurvivalLastLevelPick = readNumber(obj, "SurvivalLastLevelPick", true, kMaxPick);
 
-    const Value melle = obj.list("melleEnemys", 2);
+    const Value melle = obj.list("melleEnemys", 2, kMaxPool);
     for (size_t i = 0; i < melle.size(); ++i) {
         const Value e = melle.at(i).asObject();
         if (!e.present()) continue;
         SurvivalMelleEnemy me;
-        me.type = e.integer("type", 1, 100000);
-        me.hps = readNumber(e, "hps", true);
-        me.dps = readNumber(e, "dps", false);
+        me.type = e.integer("type", 1, GameData::kUnitTypes);
+        me.hps = readNumber(e, "hps", true, kMaxStrength);
+        me.dps = readNumber(e, "dps", false, kMaxStrength);
         if (!s.melleEnemys.empty() && me.hps < s.melleEnemys.back().hps) e.get("hps").fail("not in ascending order");
         s.melleEnemys.push_back(me);
     }
@@ -115,19 +125,46 @@ SurvivalSettings parseRecord(const Value& obj0, bool isDefault) {
             melle.fail(os.str());
         }
     }
-    const Value fly = obj.list("flyEnemys", 1);
+    const Value fly = obj.list("flyEnemys", 1, kMaxPool);
     for (size_t i = 0; i < fly.size(); ++i) {
         const Value e = fly.at(i).asObject();
         if (!e.present()) continue;
         SurvivalFlyEnemy fe;
-        fe.type = e.integer("type", 1, 100000);
-        fe.hps = readNumber(e, "hps", true);
+        fe.type = e.integer("type", 1, GameData::kUnitTypes);
+        fe.hps = readNumber(e, "hps", true, kMaxStrength);
         s.flyEnemys.push_back(fe);
     }
-    readTypes(obj, "distEnemys", 1, s.distEnemys);
-    readTypes(obj, "supports", 1, s.supports);
-    readTypes(obj, "bosesArray", 20, s.bosesArray);
+    readTypes(obj, "distEnemys", 1, kMaxPool, s.distEnemys);
+    readTypes(obj, "supports", 1, kMaxPool, s.supports);
+    readTypes(obj, "bosesArray", 20, kMaxBosses, s.bosesArray);
     return s;
+}
+
+// The four map records, then the default (absent values are already
+// errors of their readers); on success the tables take them.
+bool takeSurvival(const std::vector<Value>& recs, const std::vector<const DataReader*>& readers, std::string& err) {
+    std::vector<SurvivalSettings> records;
+    std::set<int> seen;
+    for (size_t n = 0; n + 1 < recs.size(); ++n) {
+        const Value& rec = recs[n];
+        if (!rec.present()) continue;
+        SurvivalSettings s = parseRecord(rec, false);
+        if (s.level != 0 && !seen.insert(s.level).second)
+            rec.failAt(".level", "map " + std::to_string(s.level) + " is listed twice");
+        records.push_back(std::move(s));
+    }
+    SurvivalSettings fallback = parseRecord(recs.back(), true);
+    err.clear();
+    for (const DataReader* r : readers)
+        if (!r->ok()) err += (err.empty() ? "" : "\n") + r->error();
+    if (!err.empty()) return false;
+    SurvivalTables& t = survival();
+    t.tried = true;
+    t.records = std::move(records);
+    t.levels.clear();
+    for (const auto& r : t.records) t.levels.push_back(r.level);
+    t.fallback = std::move(fallback);
+    return true;
 }
 
 }  // namespace
@@ -230,46 +267,25 @@ const SurvivalSettings& GameData::survivalDefault() {
 bool GameData::loadSurvival(const std::string& jsonText, std::string& err) {
     DataReader c = DataReader::fromText(kSurvivalFile, jsonText);
     const Value doc = c.root().asObject();
-    std::vector<SurvivalSettings> records;
-    std::set<int> seen;
-    for (int n = 1; n <= 4 && doc.present(); ++n) {
-        const Value rec = doc.get("SurvivalLevel" + std::to_string(n));
-        if (!rec.present()) continue;
-        SurvivalSettings s = parseRecord(rec, false);
-        if (s.level != 0 && !seen.insert(s.level).second)
-            rec.failAt(".level", "map " + std::to_string(s.level) + " is listed twice");
-        records.push_back(std::move(s));
-    }
-    const SurvivalSettings fallback = parseRecord(doc.get("SurvivalLevelDefault"), true);
-    if (!c.ok()) {
-        err = c.error();
-        return false;
-    }
-    SurvivalTables& t = survival();
-    t.tried = true;
-    t.records = std::move(records);
-    t.levels.clear();
-    for (const auto& r : t.records) t.levels.push_back(r.level);
-    t.fallback = std::move(fallback);
-    return true;
+    std::vector<Value> recs;
+    for (const char* name : kSurvivalRecords) recs.push_back(doc.present() ? doc.get(name) : doc);
+    return takeSurvival(recs, {&c}, err);
 }
 
 bool GameData::loadSurvivalFile(std::string& err) {
     survival().tried = true;
-    // The records are read into one document, so every check sees them all.
-    nlohmann::json doc = nlohmann::json::object();
+    // Each record through its own reader (its depth limit, its name in every
+    // error); the checks across records still see them all.
+    std::vector<DataReader> readers;
+    std::vector<const DataReader*> all;
+    std::vector<Value> recs;
+    readers.reserve(std::size(kSurvivalRecords));
     for (const char* name : kSurvivalRecords) {
-        const std::string path = std::string(kSurvivalFile) + "/" + name + ".json";
-        std::string text;
-        if (!plat::readAssetText(path, text, err)) return false;
-        nlohmann::json rec = nlohmann::json::parse(text, nullptr, false);
-        if (rec.is_discarded()) {
-            err = path + ": not valid JSON";
-            return false;
-        }
-        doc[name] = std::move(rec);
+        readers.push_back(DataReader::fromAsset(std::string(kSurvivalFile) + "/" + name + ".json"));
+        all.push_back(&readers.back());
+        recs.push_back(readers.back().root());
     }
-    return loadSurvival(doc.dump(), err);
+    return takeSurvival(recs, all, err);
 }
 
 bool GameData::validateData(std::string& err) { return loadSurvivalFile(err); }

@@ -57,6 +57,7 @@ struct BagEntry {
 
 struct GameData {
     static constexpr int kLevels = 29;
+    static constexpr int kUnitTypes = 137;  // unit types are 1..kUnitTypes
     static constexpr int kLevelModes = 31;
     static constexpr int kHeroes = 14;          // heroNum 1..14 (1..8 playable)
     static constexpr int kPlayableHeroes = 8;
@@ -160,10 +161,12 @@ struct GameData {
     bool hasHelpMark(int mark) const;
 
     // ---- survival data --------------------------------------------------
-    // Parses and checks the survival records; on success they replace the
-    // loaded ones. Errors name the file, the field and what was wrong.
+    // Parses and checks the survival records, given as one document that
+    // holds each record under its name; on success they replace the loaded
+    // ones. Errors name the file, the field and what was wrong.
     static bool loadSurvival(const std::string& jsonText, std::string& err);
-    // Reads the records of data/survival/ under the asset root.
+    // Reads the records of data/survival/ under the asset root, each file
+    // through the data reader; errors name the record's own file.
     static bool loadSurvivalFile(std::string& err);
     // For --validate-data: the survival file loads and passes every check.
     static bool validateData(std::string& err);

@@ -31,6 +31,12 @@ std::mt19937& looksRng() { return looksState(); }
 
 void reseedLooks() { looksState() = makeLooks(); }
 
+int toInt(double v, int lo, int hi) {
+    if (!(v > lo)) return lo;  // NaN too
+    if (!(v < hi)) return hi;
+    return static_cast<int>(v);
+}
+
 int looksInt(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);
     return std::uniform_int_distribution<int>(lo, hi)(looksState());

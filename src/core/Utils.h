@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -48,5 +49,10 @@ std::mt19937& looksRng();
 void reseedLooks();
 // A whole number from lo to hi, both included, from the looks generator.
 int looksInt(int lo, int hi);
+
+// A number from the data (or worked out from it) as an int, cut towards zero
+// like a cast: a value beyond lo..hi answers the nearer end and NaN answers
+// lo, so the conversion is always defined whatever a file held.
+int toInt(double v, int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max());
 
 }  // namespace Utils
