@@ -499,6 +499,46 @@ TEST_F(LoadSaveTest, ASecondCopyOnTheSameFolderStopsWithOneLineAndWritesNothing)
     EXPECT_EQ(runGame("--headless --frames 3 --save-dir '" + dir + "'").first, 0);
 }
 
+// A folder the player may read but not write (a lock file left by another
+// user, a read-only mount) is still one game's at a time: the lock needs no
+// write access. Checked as an unprivileged user, since root writes anyway.
+TEST_F(LoadSaveTest, AFolderThePlayerCannotWriteIsStillLockedAgainstASecondCopy) {
+    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs root and setpriv to play as another user";
+    // The player's own data folder, as the game finds it without --save-dir.
+    const fs::path dir = dir_ / "thornvale";
+    fs::create_directories(dir);
+    spit(dir / "thornvale.lock", "");
+    const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir_, readable);
+    fs::permissions(dir, readable);
+    const std::string asNobody = "XDG_DATA_HOME='" + dir_.string() + "' HOME='" + dir_.string() +
+                                 "' setpriv --reuid=65534 --regid=65534 --clear-groups";
+    std::vector<std::string> args = {"/bin/sh", "-c",
+                                     "exec env " + asNobody + " '" + std::string(TV_THORNVALE_EXE) +
+                                         "' --headless --frames 100000000"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    for (int i = 0; i < 1000 && !holdsLock(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool held = holdsLock(first);
+    auto [status, err] = runGame("--headless --frames 3", asNobody);
+    ::kill(first, SIGKILL);
+    int st = 0;
+    ::waitpid(first, &st, 0);
+    ASSERT_TRUE(held) << "the first copy never locked the folder";
+    EXPECT_EQ(status, 2) << err;
+    EXPECT_NE(err.find("in use by another copy"), std::string::npos) << err;
+}
+
 TEST_F(LoadSaveTest, ASimulationLeavesThePlayersDataAlone) {
     g().goldPoints = 55;
     ASSERT_TRUE(LoadSave::save());

@@ -138,7 +138,11 @@ LockStatus lockDocumentsDir(std::string& err) {
     static int lockFd = -1;
     if (lockFd >= 0) return LockStatus::Held;
     const std::string path = documentsDir() + "/" + kLockFile;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+    // A lock file we may not write (a read-only folder, another user's file)
+    // still locks when opened for reading: the lock needs no write access.
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | kFlags);
     if (fd < 0) {
         err = path + ": " + errnoText(errno);
         return LockStatus::Failed;
