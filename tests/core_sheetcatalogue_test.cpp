@@ -113,6 +113,7 @@ TEST_F(SheetCatalogueTest, StatedCountsAndDistinctPictures) {
         {"arrows/ArrowAxe2Fall", 71, 100, 100, 53},
         {"heroRoom/IconLevel", 5, 150, 150, 5},
         {"heroRoom/IconLevelUlt", 3, 150, 150, 3},
+        {"mapMenu/LevelCrystalShowEffect", 12, 40, 50, 12},  // the empty place, its lighting, the lit crystal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,6 +65,7 @@ public:
     void selectSlot(int slot);
     void train();
     void select();
+    void makeCurrent();
     void reset();
     void done();
 
@@ -251,15 +252,17 @@ void Room::train() {
     const plat::Point p = slotPos(trained);
     EffectsEngine::createEffect(p.x, p.y, "towers/TowerCreateEffect", {}, 0.6, 0.6, group);
     SoundManager::playSound("sndButtonClick");
-    // Training made the hero the current one.
-    if (!wasCurrent) {
-        if (currentMark) currentMark->x = facePos(hero).x;
-        showHero(hero);
-    }
+    // Training made the hero the current one, which the room greets as a
+    // choice of hero.
+    if (!wasCurrent) makeCurrent();
 }
 
 void Room::select() {
     if (selectButton->locked || !usable(hero)) return;
+    makeCurrent();
+}
+
+void Room::makeCurrent() {
     GameData::get().CurrentHero = hero;
     if (currentMark) currentMark->x = facePos(hero).x;
     showHero(hero);

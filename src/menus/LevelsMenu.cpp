@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/Commands.h"
+#include "battle/SmallHelpManager.h"
 #include "core/Config.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
@@ -10,7 +11,9 @@
 #include "core/SoundManager.h"
 #include "core/SoundMenu.h"
 #include "core/pinchlib.h"
+#include "heroes/Hero.h"
 #include "menus/BonusTimer.h"
+#include "menus/HeroRoom.h"
 #include "menus/LevelDataMenu.h"
 #include "menus/WorldMapLayout.h"
 #include "platform/Runtime.h"
@@ -24,6 +27,9 @@ namespace {
 constexpr double S = GameData::SCALE_CONST;
 constexpr const char* kCrystalSlot = "mapMenu/LevelCrystalShowEffect";
 constexpr const char* kRoute = "mapMenu/LineDots";
+// Every hint bubble of the map shares this small help id, so one call hides
+// them all.
+constexpr int kMapHints = 91;
 
 struct Prev {
     int crystals = 0, mode = 0;
@@ -100,6 +106,8 @@ private:
     EffectSpritePtr route(int to, bool complete);
     void placeSurvivalMarks();
     void considerHints();
+    void hint(const plat::ObjectPtr& anchor, const char* sheet);
+    plat::ObjectPtr buttonModel(const std::string& id) const;
     void setCrystalCounter(bool burst);
 
     // The replay, step by step.
@@ -201,11 +209,10 @@ void Map::buildCounters() {
     crystalText = plat::newText(top.get(), "", 740, 40, "Baldur", 24);
     crystalText->name = "crystalCounter";
     setCrystalCounter(false);
-    // A hero's unspent magic points come from the hero tables; none until
-    // they are there.
-    const int free = 0;
+    const int free = std::max(0, Hero::getHeroFreeSkills(gd.CurrentHero));
     glowHero = EffectsEngine::createAnimation(GW() + INDENT() - 250, 650, "mapMenu/GlowHeroPoints", top, {}, 0.5, 0.5);
     heroPoints = plat::newText(top.get(), std::to_string(free), GW() + INDENT() - 250, 650, "Baldur", 24);
+    heroPoints->name = "heroPointsCounter";
     heroPoints->isVisible = free > 0;
     if (glowHero) glowHero->isVisible = free > 0;
 }
@@ -282,16 +289,35 @@ void Map::placeSurvivalMarks() {
         if (auto m = EffectsEngine::createAnimation(p.x, p.y, "manEffects/hero8/CurseCkeletonAnimationBig", flagsGroup,
                                                     0, 1, 1))
             marks.push_back(m);
-        // (The survival hint bubble points at this flag while its help mark
-        // is missing, once hint bubbles exist.)
+        if (!GameData::get().hasHelpMark(rec.showHelp))
+            if (const FlagView* f = flagOf(rec.level); f && f->button) hint(f->button->model, "smallHelps/HelpSurvival");
     }
 }
 
 void Map::considerHints() {
     if (hintsConsidered || !back.pending()) return;
     hintsConsidered = true;
-    // The map's hint bubbles (start battle, new hero, gun, army skills, hero
-    // level up; small help id 91) come here once hint bubbles exist.
+    GameData& gd = GameData::get();
+    if (C == 0)
+        if (const FlagView* f = flagOf(1); f && f->button) hint(f->button->model, "smallHelps/StartBattle");
+    const auto& thresholds = HeroRoom::locadHeroArray;
+    if (replay && C > 0 && std::find(thresholds.begin(), thresholds.end(), C) != thresholds.end())
+        hint(buttonModel(GC::HERO_ROOM), "smallHelps/NewHeroAlert");
+    if (C >= 16 && !gd.hasHelpMark(GC::HELP_SHOP_GUN)) hint(buttonModel(GC::SHOP_MENU), "smallHelps/GunAlert");
+    if (C > 0 && !gd.hasHelpMark(GC::HELP_SKILLS_USE)) hint(buttonModel(GC::SKILLS_MENU), "smallHelps/ArmySkills");
+    const bool heroKnown = gd.CurrentHero >= 1 && static_cast<size_t>(gd.CurrentHero) <= gd.heroLevelsArray.size();
+    if (heroKnown && gd.heroLevel(gd.CurrentHero) > 1 && !gd.hasHelpMark(GC::HELP_HERO_ROOM_LEVEL_UP))
+        hint(buttonModel(GC::HERO_ROOM), "smallHelps/HeroLevelUp");
+}
+
+void Map::hint(const plat::ObjectPtr& anchor, const char* sheet) {
+    if (anchor) SmallHelpManager::showHelp(kMapHints, anchor, sheet, "up", top);
+}
+
+plat::ObjectPtr Map::buttonModel(const std::string& id) const {
+    for (const auto& [bid, b] : buttons)
+        if (bid == id && b) return b->model;
+    return nullptr;
 }
 
 // ---- replay -----------------------------------------------------------------
@@ -393,6 +419,7 @@ void Map::replayNextFlag() {
 
 void Map::tapFlag(int level) {
     if (!back.pending() || LevelDataMenu::shown()) return;
+    SmallHelpManager::hideHelp(kMapHints);
     GameData::get().CurrentLevel = level;
     LevelDataMenu::showMenu(top, [level](int result) {
         auto m = Slot::current();
@@ -415,7 +442,9 @@ void Map::tapToggle() {
 }
 
 void Map::leave(const std::string& command) {
-    if (back(command, GC::LEVELS_MENU)) SoundManager::playSound("sndButtonClick");
+    if (!back(command, GC::LEVELS_MENU)) return;
+    SmallHelpManager::hideHelp(kMapHints);
+    SoundManager::playSound("sndButtonClick");
 }
 
 void Map::remove() {
@@ -483,6 +512,12 @@ int litCrystals(int level) {
 
 std::string crystalCounter() { return Slot::current() ? Slot::current()->crystalText->text : ""; }
 bool crystalCounterVisible() { return Slot::current() && Slot::current()->crystalText->isVisible; }
+std::string heroPointsCounter() { return Slot::current() ? Slot::current()->heroPoints->text : ""; }
+bool heroPointsVisible() { return Slot::current() && Slot::current()->heroPoints->isVisible; }
+bool heroPointsGlowVisible() {
+    auto m = Slot::current();
+    return m && m->glowHero && m->glowHero->isVisible;
+}
 bool replaying() { return Slot::current() && Slot::current()->replayRunning; }
 int survivalMarks() { return Slot::current() ? static_cast<int>(Slot::current()->marks.size()) : 0; }
 EffectSpritePtr modeToggle() { return Slot::current() ? Slot::current()->toggle : nullptr; }

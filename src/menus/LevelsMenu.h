@@ -46,6 +46,10 @@ const FlagView* flag(int level);
 int litCrystals(int level);
 std::string crystalCounter();
 bool crystalCounterVisible();
+std::string heroPointsCounter();
+// The counter and its glow, each as shown.
+bool heroPointsVisible();
+bool heroPointsGlowVisible();
 bool replaying();
 int survivalMarks();
 EffectSpritePtr modeToggle();

@@ -1,6 +1,7 @@
 // The interface domain: its table's checks, the stretched plates, and a
 // whole run over one button sheet, with and without its plate installed.
 #include <gtest/gtest.h>
+#include <cstdio>
 
 #include "Compose.h"
 #include "InterfaceDraw.h"
@@ -281,4 +282,49 @@ TEST(ArtInterface, TheSpeechBubbleIsLightWhereTheGameWritesAndClearOverTheSpeake
     }
     EXPECT_EQ(atlas.at(110, 100).a, 0) << "the speaker stays in sight";
     EXPECT_EQ(atlas.at(5, 60).a, 0);
+}
+
+TEST(ArtInterface, ACrystalSlotIsAnEmptySocketFirstAndTheLitCrystalLast) {
+    TempDir dir;
+    const fs::path src = dir.path / "pkg", tables = dir.path / "tables", out = dir.path / "out";
+    const fs::path base = out / "images/Effects/mapMenu/LevelCrystalShowEffect";
+    // Twelve untrimmed 40 x 50 frames in a row, as the catalogue has them.
+    std::string frames, index;
+    for (int i = 0; i < 12; ++i) {
+        frames += std::string(i ? ", " : "") + "{\"x\": " + std::to_string(2 + 44 * i) +
+                  ", \"y\": 2, \"width\": 40, \"height\": 50}";
+        char name[40];
+        std::snprintf(name, sizeof name, "LevelCrystalShowEffect%04d", i + 1);
+        index += std::string(i ? ", " : "") + "\"" + name + "\": " + std::to_string(i + 1);
+    }
+    spit(base.string() + ".json", "{\"sheet\": {\"frames\": [" + frames +
+                                      "], \"sheetContentWidth\": 1024, \"sheetContentHeight\": 64}, \"frameIndex\": {" +
+                                      index + "}}");
+    Image placeholder(1024, 64);
+    std::string err;
+    ASSERT_TRUE(art::savePicture(placeholder, base.string() + ".png", err)) << err;
+    // The crystal: a blue square the size of a package item.
+    Image blue(72, 72);
+    for (auto& p : blue.px) p = RGBA{30, 60, 230, 255};
+    fs::create_directories(src / "items");
+    ASSERT_TRUE(art::savePicture(blue, src / "items/blue.png", err)) << err;
+    spit(tables / "interface.json", R"({"plates": {}, "sheets": {"mapMenu/LevelCrystalShowEffect":
+      {"icon": "items/blue.png", "style": "crystal", "maxScale": 1.0}}})");
+    art::Context ctx({src, tables, kRepo / "data", out, 1, true});
+    EXPECT_EQ(art::composeInterface(ctx), 0);
+    EXPECT_EQ(ctx.failures(), 0);
+    Image atlas;
+    ASSERT_TRUE(art::loadPicture(base.string() + ".png", atlas, err)) << err;
+    auto centre = [&](int pos) { return atlas.at(2 + 44 * (pos - 1) + 20, 2 + 25); };
+    auto blueAt = [](RGBA p) { return p.b > 150 && p.r < 100 && p.a > 200; };
+    EXPECT_FALSE(blueAt(centre(1))) << "frame 1 is the empty place";
+    EXPECT_GT(centre(1).a, 100) << "... which is still drawn";
+    EXPECT_TRUE(blueAt(centre(12))) << "the last frame is the crystal";
+    // The crystal grows in: its edge column is lit on the last frame only.
+    const int edge = 2 + 44 * 0 + 20 - 13;
+    EXPECT_FALSE(blueAt(atlas.at(edge + 44 * 1, 27))) << "frame 2 is a small crystal";
+    EXPECT_TRUE(blueAt(atlas.at(edge + 44 * 11, 27)));
+    // Lit: a gold ring where the socket's ring is brown.
+    const RGBA ringFirst = atlas.at(2 + 20, 2 + 25 - 19), ringLast = atlas.at(2 + 44 * 11 + 20, 2 + 25 - 19);
+    EXPECT_GT(ringLast.g, ringFirst.g + 60);
 }

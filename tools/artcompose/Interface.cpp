@@ -281,6 +281,22 @@ struct Painter {
                 ui::fillRound(art, Box{cx - d / 2, cy - d / 2, d, d}, RGBA{60, 40, 10, 230});
                 ui::fillRound(art, Box{cx - d / 2 + 1, cy - d / 2 + 1, d - 2, d - 2}, c);
             }
+        } else if (e.style == "crystal") {
+            // A crystal's place above a flag: the first frame is the empty
+            // socket, the frames between grow the crystal into it, and the
+            // last one shows it lit in a gold ring, so a still on either end
+            // tells at a glance whether the crystal was won.
+            const int side = std::max(4, std::min(v.w, v.h));
+            const int cx = v.w / 2, cy = v.h / 2, rim = std::max(2, side / 10);
+            ui::fillRound(art, Box{cx - side / 2, cy - side / 2, side, side}, RGBA{18, 14, 10, 210});
+            const bool lit = pos == frames && frames > 1;
+            ui::ring(art, cx, cy, side / 2, rim, lit ? RGBA{255, 214, 90, 255} : RGBA{110, 84, 46, 255});
+            if (pos > 1)
+                if (auto ic = icon(e, pos)) {
+                    const double k = frames > 2 ? 0.3 + 0.7 * (pos - 2.0) / (frames - 2.0) : 1.0;
+                    const int inner = std::max(2, static_cast<int>((side - 2 * rim) * k));
+                    fit(art, *ic, Box{cx - inner / 2, cy - inner / 2, inner, inner}, false, e.maxScale);
+                }
         } else if (e.style == "glint") {
             // A light that swells and fades over the frames.
             const double k = std::sin(kPi * t);

@@ -8,7 +8,7 @@ namespace {
 
 using Value = DataReader::Value;
 
-const std::set<std::string> kStyles = {"bar", "cover", "pie", "ring", "disc", "marks", "count", "glint", "smoke", "dots", "bubble"};
+const std::set<std::string> kStyles = {"bar", "cover", "pie", "ring", "disc", "marks", "count", "glint", "smoke", "dots", "bubble", "crystal"};
 
 // Keys other than these are typing mistakes that would silently do nothing.
 void onlyKeys(const Value& obj, const std::set<std::string>& known) {
