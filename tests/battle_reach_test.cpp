@@ -9,6 +9,7 @@
 #include "battle/TimeController.h"
 #include "battle/UnitsInfoWindow.h"
 #include "battle_fixture.h"
+#include "core/pinchlib.h"
 #include "heroes_fixture.h"
 #include "combat/Tower.h"
 #include "heroes/HeroIcon.h"
@@ -141,6 +142,42 @@ TEST_F(Reach, ATowerMenuByTheTopRightButtonsOpensWhereItsIconsTakeTaps) {
             ++icons;
         }
         EXPECT_EQ(icons, 3);
+        t->hideMenu();
+        plat::runFrames(15);
+    }
+}
+
+TEST_F(Reach, APostByAnyScreenEdgeOpensItsIconsWhollyOnScreen) {
+    start();
+    const double left = -INDENT(), right = GW() + INDENT();
+    auto onScreen = [&](const plat::ObjectPtr& o, const std::string& what) {
+        if (!o) return;
+        const plat::Bounds k = o->contentBounds();
+        EXPECT_GE(k.xMin, left - 1e-6) << what;
+        EXPECT_LE(k.xMax, right + 1e-6) << what;
+        EXPECT_GE(k.yMin, -1e-6) << what;
+        EXPECT_LE(k.yMax, GH() + 1e-6) << what;
+    };
+    // Left, right, bottom and the bottom-left corner; the posts hold one
+    // defender, so the sell and move buttons open under them too.
+    for (const plat::Point post : {plat::Point{12, 400}, plat::Point{1012, 420}, plat::Point{500, 760},
+                                   plat::Point{12, 760}}) {
+        SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
+        TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
+        ASSERT_TRUE(t);
+        b().money = 10000;
+        t->eventIconClick(1);
+        t->showMenu();
+        plat::runFrames(15);  // the zoom-in
+        ASSERT_TRUE(t->menuShown);
+        EXPECT_EQ(t->menuIcons.size(), 3u);
+        for (const auto& ic : t->menuIcons) {
+            onScreen(ic->icon, "icon " + std::to_string(ic->unitType));
+            onScreen(ic->price, "price " + std::to_string(ic->unitType));
+        }
+        onScreen(t->sellButton, "sell");
+        onScreen(t->sellValue, "sale value");
+        onScreen(t->moveButton, "move");
         t->hideMenu();
         plat::runFrames(15);
     }

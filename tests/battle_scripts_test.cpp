@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -81,6 +82,54 @@ TEST_F(Scripts, PreviewRowsSumTypesAndIconsRunWithTheCountdown) {
     EXPECT_EQ(EnemysShowIcon::getShowedButtons().front()->frame(), 25);
     EnemysShowIcon::showProgress(2);
     EXPECT_EQ(EnemysShowIcon::getShowedButtons().front()->frame(), 1);
+}
+
+TEST_F(Scripts, PreviewRowsHoldTheirUnitAndCountInsideTheirBoxes) {
+    LevelFile f;
+    std::string err;
+    ASSERT_TRUE(LevelData::parse(kFixtureLevel, "fixture", f, err)) << err;
+    f.waves[0][0] = {{10, 2}, {0, 1}, {11, 12}, {10, 1}};  // two rows: 3 of type 10, 12 of type 11
+    LevelData::put(2, f);
+    start();
+    EnemysShowIcon::eventMouseClick(1, ended());
+    ASSERT_EQ(EnemysShowIcon::panelsShown(), 1);
+    ASSERT_EQ(EnemysShowIcon::rowsShown().size(), 2u);
+    plat::GroupPtr panel;
+    std::function<void(const plat::Group&)> find = [&](const plat::Group& g) {
+        for (const auto& c : g.children()) {
+            if (!c->isGroup()) continue;
+            auto cg = std::static_pointer_cast<plat::Group>(c);
+            if (c->name == "wavePreview") panel = cg;
+            else find(*cg);
+        }
+    };
+    find(*plat::stage());
+    ASSERT_TRUE(panel);
+    auto inside = [](const plat::Bounds& in, const plat::Bounds& out) {
+        return in.xMin >= out.xMin - 1e-6 && in.xMax <= out.xMax + 1e-6 && in.yMin >= out.yMin - 1e-6 &&
+               in.yMax <= out.yMax + 1e-6;
+    };
+    plat::Bounds frame{};
+    std::vector<plat::Bounds> boxes;
+    for (const auto& c : panel->children()) {
+        if (!c->isGroup()) {
+            frame = c->contentBounds();
+            continue;
+        }
+        const auto& row = static_cast<const plat::Group&>(*c);
+        ASSERT_EQ(row.numChildren(), 3u) << "a box, its count and its unit";
+        const plat::Bounds box = row.child(0)->contentBounds();
+        const plat::Bounds count = row.child(1)->contentBounds();
+        const plat::Bounds unit = row.child(2)->contentBounds();
+        EXPECT_TRUE(inside(count, box)) << "the count sits in its box";
+        EXPECT_TRUE(inside(unit, box)) << "the unit sits in its box";
+        EXPECT_LE(unit.xMax, count.xMin + 1e-6) << "the unit stands left of its count, not under it";
+        boxes.push_back(box);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) EXPECT_TRUE(inside(box, frame)) << "the boxes sit in the frame";
+    EXPECT_NEAR(boxes[0].xMin, boxes[1].xMin, 1e-6) << "the boxes line up";
+    EXPECT_LT(boxes[0].yMax, boxes[1].yMin);
 }
 
 TEST_F(Scripts, Level4StrikesElevenBoltsThenTheStatueFallsIntoItsMonster) {

@@ -253,6 +253,9 @@ TEST_F(TowerBattleTest, StatuesDrawSlotTwoBehindTheOthers) {
     EXPECT_EQ(g.child(1), t->statuesArray[1]);
     EXPECT_EQ(g.child(2), t->statuesArray[0]);
     EXPECT_EQ(g.child(3), t->statuesArray[2]);
-    EXPECT_NEAR(t->statuesArray[0]->tint.r, 50 / 255.0, 1e-9);
+    // Shaded, not blacked out: a statue shows which defender stands there.
+    EXPECT_NEAR(t->statuesArray[0]->tint.r, Tower::kStatueTint.r, 1e-9);
+    EXPECT_GT(Tower::kStatueTint.r, 0.4);
+    EXPECT_LT(Tower::kStatueTint.r, 1.0);
     EXPECT_EQ(t->statuesArray[2]->sheetFrame, 19);
 }

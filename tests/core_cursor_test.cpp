@@ -253,6 +253,30 @@ TEST_F(TableTest, RowTapOpensTheOverlayAndOtherTapsCloseOnRelease) {
     EXPECT_TRUE(LeaderboardTable::openTables().empty());
 }
 
+TEST_F(TableTest, EmptyBoardSaysSoInsideItsPanelAndClosesOnATap) {
+    LeaderboardTable::onReceivedLeaderboradEntries({false, {}});
+    ASSERT_EQ(LeaderboardTable::openTables().size(), 1u);
+    const auto t = LeaderboardTable::openTables()[0];
+    const auto empty = texts(t, "empty");
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0]->text, LeaderboardTable::kEmptyText);
+    const plat::Bounds panel = panelOf(t)->contentBounds();
+    const plat::Bounds line = empty[0]->contentBounds();
+    EXPECT_GE(line.xMin, panel.xMin);
+    EXPECT_LE(line.xMax, panel.xMax);
+    EXPECT_GE(line.yMin, panel.yMin + 42);  // under the header bar
+    EXPECT_LE(line.yMax, panel.yMax);
+
+    // The line is no row: a tap on it closes the board like any tap off a row.
+    tap((line.xMin + line.xMax) / 2, (line.yMin + line.yMax) / 2);
+    EXPECT_TRUE(LeaderboardTable::openTables().empty());
+    EXPECT_TRUE(t->table->removed());
+
+    // A board with rows never shows the line.
+    LeaderboardTable::onReceivedLeaderboradEntries({false, {{1, "x", 5}}});
+    EXPECT_TRUE(texts(LeaderboardTable::openTables()[0], "empty").empty());
+}
+
 TEST_F(TableTest, ErrorAnswerShowsNothing) {
     const size_t before = plat::stage()->numChildren();
     LeaderboardTable::onReceivedLeaderboradEntries({true, {{1, "x", 5}}});

@@ -188,36 +188,50 @@ void showEnemys(int road) {
     panel->y = p.y * S() + (p.y * S() < 300 * S() ? 25 : -(25 + 65 * iconsCountInWave(road)));
     const WaveLine* l = lineOf(s.wave, road);
     const std::vector<Row> rows = l ? recalculateArray(WaveLine(*l)) : std::vector<Row>{};
-    auto frame = plat::newRect(panel.get(), 70, 0, 140, 0);
+    // Each row's box holds its unit in a square at its left end and the count
+    // in the room beside it; the frame, centred on the boxes, holds them all.
+    constexpr double kRowX = 40, kFrameW = 140, kMargin = 2;
+    auto frame = plat::newRect(panel.get(), kRowX, 0, kFrameW, 0);
     frame->fill = {0.95, 0.92, 0.85, 0.55};
     frame->stroke = {0.15, 0.1, 0.05, 0.9};
     frame->strokeWidth = 1.5;
-    double h = 46;
+    double w = 120, h = 46;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         auto row = plat::newGroup(panel.get());
         auto backImg = plat::newImage(row.get(), "images/timeContriller/iconBackImage.png", 0, 0);
-        if (backImg && backImg->height() > 0) h = backImg->height();
-        row->x = 40;
+        if (backImg && backImg->height() > 0) {
+            w = backImg->width();
+            h = backImg->height();
+        }
+        row->x = kRowX;
         row->y = static_cast<double>(i) * (h + 4) + 25;
-        auto txt = plat::newText(row.get(), " X " + std::to_string(r.count), 55, 0, "Baldur", 24);
+        const double unitX = -w / 2 + h / 2, countX = (h + kMargin) / 2;
+        auto txt = plat::newText(row.get(), " X " + std::to_string(r.count), countX, 0, "Baldur", 24);
         txt->color = {0.3, 0.18, 0.08, 1};
+        const double room = w - h - 2 * kMargin;
+        if (txt->width() > room) txt->xScale = txt->yScale = room / txt->width();
         const auto& combo = GameUnit::combinateUnitsArray;
         EffectSpritePtr anim =
             std::find(combo.begin(), combo.end(), r.type) != combo.end()
-                ? EffectsEngine::createAnimation(0, 20, "units/unit" + std::to_string(r.type) + "Move1", row)
-                : EffectsEngine::createUnitAnimation(0, 20, r.type, row);
+                ? EffectsEngine::createAnimation(unitX, 0, "units/unit" + std::to_string(r.type) + "Move1", row)
+                : EffectsEngine::createUnitAnimation(unitX, 0, r.type, row);
         if (anim) {
             anim->setSequence("move2");
             anim->play();
             if (anim->height() > 46) anim->xScale = anim->yScale = 42 / anim->height();
+            // A wide cell would reach the count: keep it to the square.
+            const double side = h - 2 * kMargin;
+            if (anim->width() * anim->xScale > side) anim->xScale = anim->yScale = side / anim->width();
             s.rowAnims.push_back(anim);
         }
         s.rows.push_back(r);
     }
+    frame->w = std::max(kFrameW, w + 2 * kMargin);
+    const double top = 25 - h / 2 - kMargin;
     const double fh = static_cast<double>(rows.size()) * (h + 4);
     frame->h = fh;
-    frame->y = fh / 2;
+    frame->y = top + fh / 2;
     frame->toBack();
     s.panels.push_back(panel);
     listenToStage();

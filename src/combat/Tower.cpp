@@ -248,7 +248,7 @@ void Tower::createStatue(int unitType, int slot) {
     removeStatue(slot);
     const UnitPoint p = statuePoint(slot);
     auto statue = sheetStill(imageGroup.get(), "towers/ManType", unitType, p.x - x, p.y - y);
-    statue->tint = {50 / 255.0, 50 / 255.0, 50 / 255.0, 1};
+    statue->tint = kStatueTint;
     statuesArray[static_cast<size_t>(slot - 1)] = statue;
     // From the back: tower image, slot 2, slot 1, slot 3.
     if (slot == 2) statue->toBack();

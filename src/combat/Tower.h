@@ -71,6 +71,9 @@ public:
 
     // ---- module data ---------------------------------------------------------
     static constexpr double ROAD_HEIGHT = 70;
+    // The statues stand in the tower's shade: dark, yet light enough that
+    // the stone figure under the tint still shows who stands there.
+    static constexpr plat::Color kStatueTint{140 / 255.0, 140 / 255.0, 140 / 255.0, 1};
     static constexpr int kSlots = 3;
     static constexpr int kLockRows = 32;
     // Statue offset of each slot from the tower, by tower type 1..4.

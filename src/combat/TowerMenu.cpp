@@ -60,8 +60,8 @@ plat::Point contentOf(const plat::ObjectPtr& o) {
 }
 
 // A post near the top-right corner would open its icons under the top bar's
-// buttons, which lie above the world and take the taps, or past the screen's
-// edge. The menu first moves back onto the screen, then down or left,
+// buttons, which lie above the world and take the taps, and a post by any
+// edge would open them past it. The menu first moves back onto the screen, then down or left,
 // whichever is the shorter way, until what can be tapped in it (with the
 // upgrade options that open above the current-type icons, a pair of them
 // reaching optionSpread beyond the icon on each side) is clear of the
@@ -69,10 +69,11 @@ plat::Point contentOf(const plat::ObjectPtr& o) {
 void keepClearOfTheBar(plat::Group& menu, bool withOptions, double optionSpread) {
     plat::Group* parent = menu.parent();
     if (!parent) return;
-    // Only what takes taps counts: the frame may lie under the bar.
+    // Only what takes taps and the prices under them count: the frame may
+    // lie under the bar or past the edge.
     plat::Bounds box{1e9, 1e9, -1e9, -1e9};
     for (const auto& k : menu.children()) {
-        if (!k || !k->hasTouchListeners()) continue;
+        if (!k || (!k->hasTouchListeners() && !dynamic_cast<const plat::Text*>(k.get()))) continue;
         const plat::Bounds kb = k->contentBounds();
         box = {std::min(box.xMin, kb.xMin), std::min(box.yMin, kb.yMin), std::max(box.xMax, kb.xMax),
                std::max(box.yMax, kb.yMax)};
@@ -88,6 +89,7 @@ void keepClearOfTheBar(plat::Group& menu, bool withOptions, double optionSpread)
     if (box.xMax > right) shift.x = right - box.xMax;
     else if (box.xMin < left) shift.x = left - box.xMin;
     if (box.yMin < 0) shift.y = -box.yMin;  // options above a post by the top edge
+    else if (box.yMax > GH()) shift.y = GH() - box.yMax;  // the sell button under a post by the bottom
     box = {box.xMin + shift.x, box.yMin + shift.y, box.xMax + shift.x, box.yMax + shift.y};
     const plat::Bounds bar = TimeController::buttonsArea();
     constexpr double gap = 4;

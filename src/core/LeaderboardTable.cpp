@@ -17,8 +17,9 @@ constexpr const char* kHeaderFont = "Comic Sans MS";
 const plat::Color kWhite{1, 1, 1, 1};
 const plat::Color kYellow{1, 1, 0, 1};
 
-// The panel fits the header and every row with the header's margin below.
-double panelHeight(size_t rows) { return kRowHeight * static_cast<double>(rows) + 58; }
+// The panel fits the header and every row with the header's margin below;
+// an empty board keeps one row's room for the line that says so.
+double panelHeight(size_t rows) { return kRowHeight * static_cast<double>(std::max<size_t>(rows, 1)) + 58; }
 
 std::shared_ptr<plat::Rect> topLeftRect(plat::Group* parent, double x, double y, double w, double h, double grey,
                                         double alpha) {
@@ -161,6 +162,10 @@ void onReceivedLeaderboradEntries(const GameServices::LeaderboardAnswer& answer)
             return true;
         }));
         t->rowBoxes.push_back(box);
+    }
+    if (t->entries.empty()) {
+        // A bare header reads as a board that failed to load.
+        cellText(g, kEmptyText, kPanelWidth / 2, kRowHeight + 16, "", 0.5, plat::TextAlign::Center, kWhite)->name = "empty";
     }
     t->table->x = gw / 2 - kPanelWidth / 2;
     t->table->y = gh / 2 - h / 2;

@@ -16,6 +16,8 @@ namespace LeaderboardTable {
 constexpr size_t kNameChars = 20;
 constexpr double kPanelWidth = 460;
 constexpr double kRowHeight = 32;
+// What an answer without entries shows in place of the rows.
+constexpr const char* kEmptyText = "No scores yet";
 
 // One table on screen.
 struct Table {

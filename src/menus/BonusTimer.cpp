@@ -15,6 +15,8 @@
 namespace BonusTimer {
 
 namespace {
+// The gift's picture is drawn at this scale of its shop sheet cell.
+constexpr double kItemScale = 1.0;
 
 Clock& clock() {
     static Clock c;
@@ -107,8 +109,9 @@ void Widget::gift() {
         gd.bonusTimer = -drawn;
         if (!LoadSave::save()) plat::log("BonusTimer: the slot could not be saved");
     }
+    // Full size: at half size the potions, scrolls and charms all read as one blot.
     item = EffectsEngine::createSprite(180, 0, "shopMenu/ItemsSmallShop", group, fresh ? Utils::looksInt(1, 8) : drawn, {},
-                                       0.5, 0.5);
+                                       kItemScale, kItemScale);
     shown = item ? item->frame() : 0;
     if (fresh) {
         // Twenty pictures 10 ms apart, the last one the gift.

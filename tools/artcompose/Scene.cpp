@@ -166,6 +166,30 @@ int standFrame(Context& ctx, int type) {
     return anims.size() > 0 ? std::max(1, anims.at(0).integerOr("start", 1, 1, 1000)) : 1;
 }
 
+// Carves a figure in pale stone: its shading kept as light and shadow, its
+// colours gone, and a dark rim round it. The battle darkens the statues
+// into the tower's shade, which turns a coloured figure into a black
+// blot; pale stone keeps its limbs and arms readable through that.
+void carveInStone(Image& cell) {
+    const Image src = cell;
+    for (int y = 0; y < cell.h; ++y)
+        for (int x = 0; x < cell.w; ++x) {
+            const RGBA p = src.at(x, y);
+            RGBA& o = cell.at(x, y);
+            if (p.a == 0) {
+                // The rim: a clear pixel beside the figure.
+                int near = 0;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) near = std::max<int>(near, src.get(x + dx, y + dy).a);
+                if (near > 0) o = {48, 44, 40, static_cast<uint8_t>(near * 3 / 4)};
+                continue;
+            }
+            const double l = (0.3 * p.r + 0.59 * p.g + 0.11 * p.b) / 255.0;
+            const double v = 110 + 145 * std::pow(l, 0.7);
+            o = {static_cast<uint8_t>(std::min(255.0, v)), static_cast<uint8_t>(std::min(255.0, v * 0.97)),
+                 static_cast<uint8_t>(std::min(255.0, v * 0.9)), p.a};
+        }
+}
+
 // A tower's statues are its defenders' own figures standing still, so
 // every grade's statue is that grade's soldier; a type without a unit
 // sheet keeps its placeholder statue.
@@ -181,6 +205,7 @@ void composeStatues(Context& ctx, const std::string& name) {
         if (!still.empty()) {
             Image cell(sheet->cellW(p), sheet->cellH(p));
             fit(cell, still, sheet->visible(p), true);
+            carveInStone(cell);
             sheet->paintFrame(p, cell);
             ++figures;
         } else {
