@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -85,6 +88,61 @@ std::array<std::deque<Play>, kAllChannels> g_started;
 // here for pump() on the game thread.
 std::mutex g_endMutex;
 std::vector<int> g_endQueue;
+
+// Recording (headless with the disk driver): the game clock runs as fast
+// as frames go, so each frame waits until the device has mixed up to the
+// game's time; otherwise a whole battle's sounds would pile into the first
+// seconds of the file. The device paces itself (SDL_DISKAUDIODELAY).
+std::atomic<bool> g_recording{false};
+int g_mixRate = 44100;
+int g_mixChannels = 2;
+int g_sampleBytes = 0;  // 4 when the mix is float, which is when it is limited
+Uint16 g_mixFormat = AUDIO_S16SYS;
+std::atomic<uint64_t> g_mixedFrames{0};
+std::mutex g_mixedMutex;
+std::condition_variable g_mixedCv;
+constexpr auto kRecordingStall = std::chrono::seconds(2);
+
+// The mix is made in float, which SDL does not clip, so a crowd of sounds
+// can sum past full scale; this limiter then brings it back under the
+// ceiling before the device's own format would clip it. Its gain drops at
+// once to what the loudest sample needs and recovers at 20 dB a second.
+constexpr float kLimitCeiling = 0.89125094f;  // -1 dBFS
+float g_limitGain = 1;  // audio thread only
+float g_limitRelease = 1;
+
+void limit(float* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const float a = std::abs(s[i]) * g_limitGain;
+        if (a > kLimitCeiling) g_limitGain *= kLimitCeiling / a;
+        s[i] *= g_limitGain;
+        g_limitGain = std::min(1.0f, g_limitGain * g_limitRelease);
+    }
+}
+
+void SDLCALL postMix(void*, Uint8* stream, int len) {
+    if (g_sampleBytes == 4) limit(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / 4);
+    if (!g_recording) return;
+    const int bytes = std::max(1, SDL_AUDIO_BITSIZE(g_mixFormat) / 8);
+    g_mixedFrames += static_cast<uint64_t>(len) / static_cast<uint64_t>(bytes * g_mixChannels);
+    g_mixedCv.notify_all();
+}
+
+double mixedMs() { return static_cast<double>(g_mixedFrames.load()) * 1000.0 / g_mixRate; }
+
+bool recordingDriverAsked() {
+    const char* d = SDL_getenv("SDL_AUDIODRIVER");
+    return d && SDL_strcasecmp(d, "disk") == 0;
+}
+
+void waitForDevice() {
+    const double want = plat::nowMs();
+    std::unique_lock<std::mutex> lock(g_mixedMutex);
+    if (!g_mixedCv.wait_for(lock, kRecordingStall, [&] { return mixedMs() >= want; })) {
+        plat::log("audio: the recording device stopped mixing; the game no longer waits for it");
+        g_recording = false;
+    }
+}
 
 void SDLCALL onChannelEnd(int channel) {
     std::lock_guard<std::mutex> lock(g_endMutex);
@@ -375,6 +433,7 @@ bool silent() { return !g_mixer; }
 
 void pump() {
     std::vector<std::pair<int, Play>> done;
+    if (g_recording) waitForDevice();
     if (g_mixer) {
         std::vector<int> ends;
         {
@@ -413,18 +472,28 @@ void pump() {
 
 bool open(bool headless) {
     close();
-    if (headless) return true;
+    // Headless runs use the silent mixer unless they record to a file.
+    if (headless && !recordingDriverAsked()) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (!g_deviceFailLogged) plat::log(std::string("audio: no audio system (") + SDL_GetError() + "), playing silently");
         g_deviceFailLogged = true;
         return true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 2048) != 0) {
         if (!g_deviceFailLogged) plat::log(std::string("audio: cannot open the audio device (") + Mix_GetError() + "), playing silently");
         g_deviceFailLogged = true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return true;
     }
+    Uint16 format = 0;
+    Mix_QuerySpec(&g_mixRate, &format, &g_mixChannels);
+    g_mixFormat = format;
+    g_sampleBytes = SDL_AUDIO_ISFLOAT(format) ? 4 : 0;
+    g_limitGain = 1;
+    g_limitRelease = static_cast<float>(std::pow(10.0, 1.0 / (static_cast<double>(g_mixRate) * g_mixChannels)));
+    g_mixedFrames = 0;
+    g_recording = headless;
+    Mix_SetPostMix(postMix, nullptr);
     Mix_AllocateChannels(kEffectChannels);
     Mix_ChannelFinished(onChannelEnd);
     Mix_HookMusicFinished(onMusicEnd);
@@ -437,6 +506,8 @@ void close() {
     if (g_mixer) {
         Mix_ChannelFinished(nullptr);
         Mix_HookMusicFinished(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
+        g_recording = false;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (Sound* s : g_live) s->releaseNative();
