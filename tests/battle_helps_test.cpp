@@ -66,17 +66,24 @@ TEST_F(HelpPages, TapsWhileThePageGrowsAreIgnoredAndTheShopOfferIsNeverRecorded)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), HelpShowIcon::kShopOffer), 0);
 }
 
-TEST_F(HelpPages, ClosingAPageAfterTheEndKeepsTheBattleAsTheEndLeftIt) {
+TEST_F(HelpPages, APageUpWhenTheEndComesClosesWithTheEndAndTheEndRunsOut) {
     HelpShowIcon::showHelp(50, true);
     settle();
+    ASSERT_EQ(HelpShowIcon::pageShown(), 50);
+    ASSERT_TRUE(b().isPause);
     b().isGameOwer = true;
-    GameEngine::testGameOwer();  // the end is handled under the page
-    HelpShowIcon::onBtnClick("skip");
+    GameEngine::testGameOwer();  // the end is detected in the frame the page opened in
+    const long long endStep = b().stepCount;
+    EXPECT_EQ(HelpShowIcon::pageShown(), 0) << "the page closes with the end";
+    EXPECT_FALSE(HelpShowIcon::isWindowShowed());
+    EXPECT_FALSE(b().isPause) << "the end's 120 steps run";
+    HelpShowIcon::showHelp(51, true);
     settle();
-    EXPECT_TRUE(b().isPause) << "the page did not resume a battle whose end came meanwhile";
-    HelpShowIcon::showHelp(51);
-    GameEngine::testGameOwer();
-    EXPECT_TRUE(b().endHandled);
+    EXPECT_EQ(HelpShowIcon::pageShown(), 0) << "nothing opens after the end";
+    settle(100);
+    ASSERT_EQ(panels, std::vector<std::string>{"win 5 5"});
+    EXPECT_EQ(b().stepCount, endStep + 121);
+    EXPECT_TRUE(b().isPause) << "paused under its result panel";
 }
 
 TEST_F(HelpPages, TheEndOfALevelRemovesTheHintButton) {
@@ -207,7 +214,7 @@ TEST(ManDataHelpTexts, WordsAndNumbersWithSkills) {
     ManDataStore::mutableRecord(5).attackTimeArray = {0, 30, 0};
     EXPECT_EQ(ManDataHelp::getFieldReloadinColor(5).g, ManDataHelp::kBetter.g);
     EXPECT_EQ(ManDataHelp::getFieldLifeColor(1).r, ManDataHelp::kEqual.r) << "a line's first type equals itself";
-    EXPECT_EQ(ManDataHelp::spellsText(8), "  Splash \n  Bash: Chance that a Doomhammer will stun an enemy for 4 seconds.");
+    EXPECT_EQ(ManDataHelp::spellsText(8), "  Splash \n  Bash: Chance that a Thornmaul will stun an enemy for 4 seconds.");
     GameData::get().reset();
     ManDataStore::reset();
 }

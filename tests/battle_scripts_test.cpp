@@ -1,10 +1,21 @@
 // Wave icons and the level scripts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <set>
+
 #include "battle/EnemysShowIcon.h"
 #include "battle/GameScenario.h"
 #include "battle/HelpShowIcon.h"
+#include "battle/HeroService.h"
+#include "battle/Way.h"
 #include "battle_fixture.h"
+#include "heroes_fixture.h"
+#include "heroes/Gutling.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroManager.h"
+#include "heroes/HeroesInstall.h"
 
 using namespace tv_test;
 
@@ -121,6 +132,136 @@ TEST_F(Scripts, Level20FinaleSparesThePlayersSideAndClearsTheTraps) {
         if (u->team == TEAM_PLAYER) {
             EXPECT_GT(u->hp, 0);
         }
+}
+
+// The scripts that place heroes and cast the heroes' magics.
+class HeroScripts : public WithHeroes<Scripts> {
+protected:
+    static double S() { return GameData::SCALE_CONST; }
+    static bool queued(int page) {
+        const auto& q = HelpShowIcon::queue();
+        return std::find(q.begin(), q.end(), page) != q.end();
+    }
+};
+
+TEST_F(HeroScripts, Level1OpensItsFirstPagesAndHasNoHeroAtTheStart) {
+    seeScriptedPagesAsRead = false;
+    startAs(1);
+    EXPECT_TRUE(HeroManager::heroes().empty());
+    plat::runFrames(30);  // the page opens behind its fading back
+    EXPECT_EQ(HelpShowIcon::pageShown(), 180) << "page 180 at once";
+    EXPECT_TRUE(queued(181)) << "then 181";
+}
+
+TEST_F(HeroScripts, Level1BringsTheHeroWithWaveThreeUpTheFirstRoad) {
+    // Every page but the hero's own read before, so only that one can open.
+    auto& seen = GameData::get().HelpShowerArray;
+    for (int id = 1; id < 300; ++id) seen.push_back(id);
+    startAs(1);
+    seen.erase(std::remove(seen.begin(), seen.end(), 67), seen.end());
+    for (int wave : {1, 2}) {
+        b().currentWave = wave;
+        GameScenario::addScenarioMonsters();
+        EXPECT_TRUE(HeroManager::heroes().empty()) << "wave " << wave;
+    }
+    b().currentWave = 3;
+    GameScenario::addScenarioMonsters();
+    ASSERT_EQ(HeroManager::heroes().size(), 1u);
+    const GameUnitPtr body = HeroManager::getFirstHero()->man;
+    EXPECT_EQ(HeroManager::getFirstHero()->type, GameData::get().CurrentHero);
+    const int n = static_cast<int>(Way::getWay(1, 1).size());
+    const UnitPoint a = Way::getPoint(1, 1, n - 20), goal = Way::getPoint(1, 1, 80);
+    EXPECT_NEAR(body->x, a.x * S() + 100, 1e-6) << "100 right of path 1, point last - 20";
+    EXPECT_NEAR(body->y, a.y * S(), 1e-6);
+    EXPECT_NEAR(body->pointToStay.x, goal.x * S(), 1e-6) << "its post is path 1, point 80";
+    EXPECT_NEAR(body->pointToStay.y, goal.y * S(), 1e-6);
+    plat::runFrames(30);
+    EXPECT_EQ(HelpShowIcon::pageShown(), 67) << "page 67 at once";
+}
+
+TEST_F(HeroScripts, Level16WithdrawsItsGateAndSlidesItsGunOffTheRightEdge) {
+    startAs(16);
+    const GameUnitPtr gate = GameScenario::gateForLevel();
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->type, 106);
+    EXPECT_EQ(gate->team, TEAM_PLAYER);
+    EXPECT_NEAR(gate->x, 754 * S(), 1e-6);
+    EXPECT_NEAR(gate->y, 238 * S(), 1e-6);
+    const auto gun = GameScenario::gunPicture();
+    ASSERT_TRUE(gun);
+    EXPECT_EQ(gun->parent(), b().mcUnitsContainer.get());
+    EXPECT_NEAR(gun->x, 754 * S(), 1e-6);
+    EXPECT_NEAR(gun->y, 250 * S(), 1e-6);
+
+    b().currentWave = b().waveCount;
+    GameEngine::startNextWave();
+    EXPECT_NEAR(gate->pointToMove.x, 1000 * S(), 1e-6) << "the gate leaves to the right, keeping its height";
+    EXPECT_NEAR(gate->pointToMove.y, 238 * S(), 1e-6);
+    int n = 0;
+    while (Gutling::guns().empty() && n < 1000) {
+        steps(1);
+        ++n;
+    }
+    EXPECT_EQ(n, 450 + 1) << "the machine gun comes 450 steps after the last wave starts";
+    plat::runFrames(4000 / 33 + 3);  // the slide runs on the clock, not the steps
+    EXPECT_NEAR(gun->x, 931 * S(), 1e-6);
+    EXPECT_NEAR(gun->y, 274 * S(), 1e-6);
+    EXPECT_GT(gun->x, 1024) << "beyond the right edge of the screen";
+}
+
+TEST_F(HeroScripts, Level29CastsTheHeroesFireLineAtEveryWaveByItsShareOfTheWaves) {
+    startAs(29);
+    ASSERT_EQ(HeroManager::heroes().size(), 2u);
+    const auto ally = HeroManager::getSecondHero();
+    EXPECT_EQ(ally->type, 9);
+    ASSERT_EQ(ally->man->friendChildsArray.size(), 1u) << "with one companion 77";
+    EXPECT_EQ(ally->man->friendChildsArray[0]->type, 77);
+
+    // Three teams along the line, far enough apart not to fight.
+    const double sx = 800 * S(), sy = 135 * S(), tx = 0, ty = 400 * S();
+    const double th = std::atan2(ty - sy, tx - sx);
+    std::vector<GameUnitPtr> onLine;
+    int at = 6;
+    for (int team : {TEAM_ENEMY, TEAM_PLAYER, TEAM_LEVEL}) {
+        GameUnitPtr u = GameEngine::createManInPos(sx + at * 30 * std::cos(th), sy + at * 30 * std::sin(th), 11, team);
+        u->maxHp = u->hp = 1e6;
+        u->isBot = false;
+        onLine.push_back(u);
+        at += 12;
+    }
+    b().waveCount = 12;
+    struct Row {
+        int wave, power;
+    };
+    const char* const sheets[] = {"hero7/BackFire", "hero3/BeastFireEffect", "hero7/HotBackEffect"};
+    // 37 points from (800, 135) to (0, 400), design grid; power is the
+    // wave's share of the waves in quarters.
+    for (const Row r : {Row{1, 0}, Row{2, 0}, Row{3, 1}, Row{5, 1}, Row{6, 2}, Row{12, 4}}) {
+        SCOPED_TRACE("wave " + std::to_string(r.wave));
+        for (const auto& u : onLine) u->hp = u->maxHp;
+        b().currentWave = r.wave;
+        GameScenario::addScenarioMonsters();
+        std::map<std::string, std::set<EffectSpritePtr>> made;
+        std::set<const GameUnit*> burnt;
+        // The last burst of point 37 comes 3 x 37 + power steps after the
+        // wave start, one step more for a timer started outside a step.
+        for (int k = 0; k < 3 * 37 + r.power + 1; ++k) {
+            steps(1);
+            for (const auto& e : EffectsEngine::effectsArray())
+                for (const char* sheet : sheets)
+                    if (e && e->type.find(sheet) != std::string::npos) made[sheet].insert(e);
+            for (const auto& u : onLine)
+                if (u->isFire) burnt.insert(u.get());
+        }
+        for (const char* sheet : sheets) EXPECT_EQ(made[sheet].size(), static_cast<size_t>(37 * r.power)) << sheet;
+        for (const auto& u : onLine) {
+            EXPECT_EQ(burnt.count(u.get()), r.power > 0 ? 1u : 0u) << "team " << u->team;
+            if (r.power > 0) {
+                EXPECT_LT(u->hp, u->maxHp) << "every team on the line is blasted, team " << u->team;
+            }
+        }
+        steps(110);  // the fire dies out before the next wave
+    }
 }
 
 TEST(ScenarioLevels, TheConstraintsOfTheScriptsAreChecked) {

@@ -205,6 +205,47 @@ TEST_F(CombatBlows, ABossPinStrikeReachesEveryUnitOnItsSpot) {
     EXPECT_FALSE(marked(*beyond, Mark::Hurt));
 }
 
+// Boss 100's crowd stun, when more than three units stand within its first
+// reach: one cast effect at the boss, its warning and "sndNoMagic" at once,
+// and 90 steps later a stun over that reach of every unit of another team.
+TEST_F(CombatBlows, TheFrostBossCrowdStunIsAnnouncedOnceAndLandsNinetyStepsLater) {
+    auto castEffects = [] {
+        const auto& fx = EffectsEngine::effectsArray();
+        return std::count_if(fx.begin(), fx.end(), [](const EffectSpritePtr& e) {
+            return e && !e->removed() && e->type == "manEffects/castEffects/Attack3_1_67Effect";
+        });
+    };
+    clearField();  // an earlier strike's "sndNoMagic" may still be guarded
+    int stuns = 0;
+    for (int seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        GameEngine::current().rng.seed(static_cast<std::uint64_t>(seed));
+        auto boss = freeUnit(100, 300, 300, TEAM_ENEMY);
+        const double reach = boss->attackDistanceArray[0];
+        std::vector<GameUnitPtr> near;
+        for (int i = 0; i < 4; ++i) near.push_back(freeUnit(kVictim, 300 + 0.1 * reach * i, 300, TEAM_PLAYER));
+        auto ally = freeUnit(kVictim, 310, 300, TEAM_ENEMY);
+        boss->attackKind = 3;
+        boss->currentTarget = boss;
+        const auto before = castEffects();
+        boss->timeToDoAttck();
+        const auto cast = castEffects() - before;
+        const int warned = playedCount("sndNoMagic");
+        for (int i = 0; i < 90; ++i) GameTimersManager::doStep();
+        EXPECT_EQ(count(near, Mark::Stunned), 0) << "not before the 90 steps are out";
+        GameTimersManager::doStep();
+        if (count(near, Mark::Stunned) > 0) {
+            ++stuns;
+            EXPECT_EQ(cast, 1);
+            EXPECT_EQ(warned, 1);
+            EXPECT_EQ(count(near, Mark::Stunned), 4);
+            EXPECT_FALSE(ally->isFreeze) << "the boss's own team is spared";
+        }
+        clearField();
+    }
+    EXPECT_GT(stuns, 0);
+}
+
 // The death table's blasts: the barrel thrower's, a boss's, the two bursts.
 TEST_F(CombatBlows, EveryBlastOfTheDeathTableReachesTheTeamsItNames) {
     GameData::get().CurrentLevel = 5;

@@ -410,6 +410,14 @@ TEST_F(CombatUnitData, ADroppedUnitStaysAnswerableWhileTimersStillHoldIt) {
 }
 
 TEST_F(CombatUnitData, ABossCastAtNoHealthStaysGuarded) {
+    // The egg layer first: a boss's death below blasts every unit not of the
+    // player's team, the layer among them.
+    auto layer = bot(31);
+    layer->demageArray[0] = 0;  // no egg period: never lays
+    for (int i = 0; i < 50; ++i) layer->run();
+    steps(70);  // an egg laid would have hatched by now
+    for (const auto& u : GameEngine::current().manArray) EXPECT_NE(u->type, 32) << "an egg hatched";
+    EXPECT_FALSE(layer->isDead);
     for (int t : {114, 79, 100}) {
         auto boss = bot(t);
         auto victim = freeUnit(1, boss->x + 10, boss->y);
@@ -421,12 +429,6 @@ TEST_F(CombatUnitData, ABossCastAtNoHealthStaysGuarded) {
         EXPECT_FALSE(boss->isCanDelete && boss->currentPoint < 2) << t;
         (void)victim;
     }
-    auto layer = bot(31);
-    layer->demageArray[0] = 0;  // no egg period: never lays
-    for (int i = 0; i < 50; ++i) layer->run();
-    steps(70);  // an egg laid would have hatched by now
-    for (const auto& u : GameEngine::current().manArray) EXPECT_NE(u->type, 32) << "an egg hatched";
-    EXPECT_FALSE(layer->isDead);
 }
 
 TEST_F(CombatUnitData, AHeroTeleportSoundsAndCountsOnlyWhenItJumps) {

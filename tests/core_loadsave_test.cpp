@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,9 +20,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/GameEngine.h"
 #include "core/GameData.h"
 #include "core/LoadSave.h"
 #include "core/MedalManager.h"
+#include "menus/GradeMenu.h"
+#include "menus/WinMenu.h"
 #include "platform/Storage.h"
 
 namespace fs = std::filesystem;
@@ -415,6 +425,166 @@ TEST_F(LoadSaveTest, KilledSaveLeavesAWholeFile) {
     for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".thornvale.dat.tmp-mine.txt", "thornvale.dat"}));
+}
+
+// ---- one game per save folder, links, bounds ---------------------------------
+
+// Every file below dir with its content: what a run must leave as it found.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(dir)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        out[e.path().lexically_relative(dir).string()] = e.is_regular_file() ? slurp(e.path()) : "<not a file>";
+    return out;
+}
+
+std::string names(const std::map<std::string, std::string>& files) {
+    std::string out;
+    for (const auto& [name, content] : files) out += " " + name;
+    return out;
+}
+
+// The game run to its end: exit status and stderr.
+std::pair<int, std::string> runGame(const std::string& args, const std::string& env = "") {
+    const fs::path err = fs::temp_directory_path() / ("tv_loadsave_err_" + std::to_string(::getpid()));
+    const std::string cmd = env + " '" + TV_THORNVALE_EXE + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    const int st = std::system(cmd.c_str());
+    std::string text = slurp(err);
+    fs::remove(err);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, text};
+}
+
+// True once the process holds a lock, as the kernel lists them.
+bool holdsLock(pid_t pid) {
+    std::istringstream locks(slurp("/proc/locks"));
+    const std::string mark = " " + std::to_string(pid) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("FLOCK") != std::string::npos && line.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(LoadSaveTest, ASecondCopyOnTheSameFolderStopsWithOneLineAndWritesNothing) {
+    g().goldPoints = 777;
+    ASSERT_TRUE(LoadSave::save());
+    const auto before = slurp(file());
+
+    // The first copy holds the folder for as long as it runs.
+    const std::string dir = dir_.string();
+    std::vector<std::string> args = {TV_THORNVALE_EXE, "--headless", "--frames", "100000000", "--save-dir", dir};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    for (int i = 0; i < 1000 && !holdsLock(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(holdsLock(first));
+
+    for (const char* second : {"--headless --frames 30", ""}) {
+        auto [status, err] = runGame(std::string(second) + " --save-dir '" + dir + "'");
+        EXPECT_EQ(status, 2) << second;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("in use by another copy"), std::string::npos) << err;
+    }
+    EXPECT_EQ(slurp(file()), before) << "the first copy's progress is untouched";
+
+    // However the first copy ends, even killed, the folder is free again.
+    ::kill(first, SIGKILL);
+    int st = 0;
+    ::waitpid(first, &st, 0);
+    EXPECT_EQ(runGame("--headless --frames 3 --save-dir '" + dir + "'").first, 0);
+}
+
+TEST_F(LoadSaveTest, ASimulationLeavesThePlayersDataAlone) {
+    g().goldPoints = 55;
+    ASSERT_TRUE(LoadSave::save());
+    spit(dir_ / "achievements.json", "{\"unlocked\": [], \"progress\": {}}\n");
+    const auto before = snapshot(dir_);
+    // Level 1 opens a medal on the way, as the log tells.
+    auto [status, err] = runGame("--simulate 1 --strategy reference --seed 1 --save-dir '" + dir_.string() + "'");
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(err.find("unlocked"), std::string::npos) << "the run should earn a medal: " << err;
+    EXPECT_EQ(snapshot(dir_), before);
+
+    // Without --save-dir the player's own data folder is not even made.
+    const fs::path home = dir_ / "home";
+    fs::create_directories(home);
+    const std::string env = "XDG_DATA_HOME='" + (home / "data").string() + "' HOME='" + home.string() + "'";
+    EXPECT_EQ(runGame("--simulate 1 --strategy reference --seed 1", env).first, 0);
+    EXPECT_TRUE(fs::is_empty(home));
+}
+
+TEST_F(LoadSaveTest, ALinkedSaveFileGetsEverySaveAndStaysALink) {
+    fs::create_directories(dir_ / "synced");
+    fs::create_symlink("synced/kept.dat", file());
+    for (int gold : {10, 20}) {
+        g().goldPoints = gold;
+        ASSERT_TRUE(LoadSave::save());
+        ASSERT_TRUE(fs::is_symlink(file()));
+        EXPECT_EQ(json::parse(slurp(dir_ / "synced" / "kept.dat"))[0]["goldPoints"], gold);
+    }
+    EXPECT_EQ(snapshot(dir_).size(), 3u) << "no temporary file is left on either side of the link:" << names(snapshot(dir_));
+    LoadSave::reset();
+    LoadSave::resetData();
+    ASSERT_TRUE(LoadSave::loadData());
+    LoadSave::loadDataCookie(*LoadSave::getSlotData(1));
+    EXPECT_EQ(g().goldPoints, 20);
+}
+
+// Play adds to the saved counts; at the bound the loader accepts, a gain
+// keeps the count there, and the next start reads it back unrepaired.
+TEST_F(LoadSaveTest, CountsAtTheirBoundStayThereAndReloadUnchanged) {
+    constexpr int kCap = SavedCount::kMaxSavedCount;
+    struct Row {
+        const char* what;
+        std::function<void()> atCap;
+        std::function<void()> gain;
+        std::function<double()> value;
+    };
+    const std::vector<Row> rows = {
+        {"gold earned in a battle", [] { g().goldPoints = kCap; }, [] { GameEngine::addGold(40); },
+         [] { return g().goldPoints; }},
+        {"crystals of a won level", [] { g().skillPoints = kCap; },
+         [] {
+             g().CurrentLevel = 1;
+             WinMenu::settle(g(), 3);
+         },
+         [] { return g().skillPoints; }},
+        {"crystals back from a skill reset",
+         [] {
+             g().skillPoints = kCap;
+             g().skillTier(1, 1) = 3;
+         },
+         [] { GradeMenu::resetSkills(); }, [] { return g().skillPoints; }},
+        {"a medal's counter",
+         [] {
+             MedalManager::countArray[1] = kCap;
+             MedalManager::loadData();
+         },
+         [] { MedalManager::addOne(2); }, [] { return MedalManager::countArray[1]; }},
+        {"a hero's experience", [] { g().heroXP(1) = kCap; }, [] { SavedCount::add(g().heroXP(1), 5000.0); },
+         [] { return g().heroXP(1); }},
+    };
+    for (const Row& r : rows) {
+        LoadSave::reset();
+        LoadSave::resetData();
+        r.atCap();
+        r.gain();
+        EXPECT_EQ(r.value(), kCap) << r.what;
+        ASSERT_TRUE(LoadSave::save()) << r.what;
+        LoadSave::reset();
+        LoadSave::resetData();
+        ASSERT_TRUE(LoadSave::loadData()) << r.what;
+        LoadSave::loadDataCookie(*LoadSave::getSlotData(1));
+        EXPECT_EQ(r.value(), kCap) << r.what << " read back";
+        for (const auto& [name, content] : snapshot(dir_))
+            EXPECT_EQ(name.find(".repaired-"), std::string::npos) << r.what << ": nothing was repaired and kept aside";
+        fs::remove(file());
+    }
 }
 
 }  // namespace

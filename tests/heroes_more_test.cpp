@@ -149,6 +149,24 @@ TEST_F(HeroesMoreTest, DrainingLightningOnALoneEnemyGlowsAndTheChainNeverReturns
     EXPECT_LT(other->hp, 1000);
 }
 
+// A crowd in an evenly spaced file: from the second unit the chosen enemy
+// and the third stand equally near, and only the unmarked third is taken.
+TEST_F(HeroesMoreTest, DrainingLightningThroughAnEvenFileStrikesEachOtherUnitOnce) {
+    start();
+    HeroPtr h = HeroManager::getFirstHero();
+    h->man->x = 100, h->man->y = 100;
+    auto chosen = enemyAt(600, 400), second = enemyAt(640, 400), third = enemyAt(680, 400);
+    for (const auto& u : {chosen, second, third}) u->hp = u->maxHp = 1000;
+    auto cast = std::make_shared<EllectricSnakeCast>(h->man, chosen, 1);
+    cast->execute();
+    EXPECT_EQ(cast->victims(), 2);
+    steps(20);
+    EXPECT_EQ(chosen->hp, 1000) << "the chosen enemy is only the start";
+    EXPECT_LT(second->hp, 1000);
+    EXPECT_LT(third->hp, 1000);
+    EXPECT_EQ(second->hp, third->hp) << "one strike each";
+}
+
 // The beast that dies takes its form's end with it: the hero that respawns
 // keeps its body past the 1800 steps.
 TEST_F(HeroesMoreTest, ARespawnedHeroIsNotReplacedWhenTheDeadBeastsFormRunsOut) {

@@ -12,6 +12,7 @@
 #include "battle/Commands.h"
 #include "battle/HeroService.h"
 #include "battle_fixture.h"
+#include "heroes_fixture.h"
 #include "combat/FireBall.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMagicMenu.h"
@@ -75,18 +76,15 @@ std::vector<Want> wantsOf(int magic, int L) {
 
 bool same(double want, double got) { return std::isnan(want) || std::abs(want - got) < 1e-6; }
 
-class HeroesPanelTest : public BattleTest {
+class HeroesPanelTest : public WithHeroes<BattleTest> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
-        HeroesInstall::install();
+        ASSERT_NO_FATAL_FAILURE(WithHeroes::SetUp());
         CastEngine::setListener([this](const CastEngine::Call& c) { calls.push_back(c); });
     }
     void TearDown() override {
         CastEngine::setListener({});
-        BattleTest::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
+        WithHeroes::TearDown();
     }
 
     // The hero's five slots trained to level (slot 4 to 2 at most); the

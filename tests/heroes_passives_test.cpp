@@ -8,6 +8,7 @@
 #include "battle/HeroService.h"
 #include "battle/LevelTrap.h"
 #include "battle_fixture.h"
+#include "heroes_fixture.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroManager.h"
 #include "heroes/HeroesInstall.h"
@@ -15,17 +16,11 @@
 namespace tv_test {
 namespace {
 
-class Passives : public BattleTest {
+class Passives : public WithHeroes<BattleTest> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
-        HeroesInstall::install();
+        ASSERT_NO_FATAL_FAILURE(WithHeroes::SetUp());
         MedalManager::resetMedals();
-    }
-    void TearDown() override {
-        BattleTest::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
     }
     // A battle whose hero, at level 20 (so that a tenth of its blow outlasts
     // any armour), has learned one passive at level 4, standing at (400, 300)

@@ -9,6 +9,7 @@
 #include "battle/SmallHelpManager.h"
 #include "battle/Way.h"
 #include "battle_fixture.h"
+#include "heroes_fixture.h"
 #include "combat/ManData.h"
 #include "core/pinchlib.h"
 #include "heroes/Gutling.h"
@@ -27,17 +28,8 @@
 namespace tv_test {
 namespace {
 
-class HeroesTest : public BattleTest {
+class HeroesTest : public WithHeroes<BattleTest> {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
-        HeroesInstall::install();
-    }
-    void TearDown() override {
-        BattleTest::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
-    }
     HeroPtr hero() { return HeroManager::getFirstHero(); }
     GameUnitPtr enemyAt(double x, double y, int type = 11) {
         auto u = GameEngine::createManInPos(x, y, type, TEAM_ENEMY);

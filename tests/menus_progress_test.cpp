@@ -36,6 +36,7 @@
 #include "menus/ProgressData.h"
 #include "menus/ShopMenu.h"
 #include "platform/Runtime.h"
+#include "platform/Storage.h"
 #include "platform/System.h"
 
 namespace GC = GameConstants;
@@ -358,6 +359,32 @@ TEST_F(Progress, DailyGiftIsDrawnOnceTakenAndDueAgainAfter24Hours) {
     clock += 5;  // ticks that skip the second of 0
     plat::runFrames(31);
     EXPECT_TRUE(BonusTimer::giftState());
+}
+
+// A stock already at the most the save keeps loses nothing to a gift: it
+// stays there, and the next start reads it back as it was.
+TEST_F(Progress, DailyGiftOnAFullStockKeepsTheStockThroughAReload) {
+    GameData& gd = GameData::get();
+    double clock = 1'000'000;
+    BonusTimer::setClock([&] { return clock; });
+    gd.shopArray.assign(GameData::kShopItems, SavedCount::kMaxSavedCount);
+    BonusTimer::create(0, 120, layer_);
+    ASSERT_TRUE(BonusTimer::giftState());
+    plat::runFrames(8);
+    BonusTimer::touch(10, 130);
+    ASSERT_FALSE(BonusTimer::giftState());
+    const std::vector<int> full(GameData::kShopItems, SavedCount::kMaxSavedCount);
+    EXPECT_EQ(gd.shopArray, full);
+
+    LoadSave::reset();
+    LoadSave::resetData();
+    ASSERT_TRUE(LoadSave::loadData());
+    auto rec = LoadSave::getSlotData(1);
+    ASSERT_TRUE(rec);
+    LoadSave::loadDataCookie(*rec);
+    EXPECT_EQ(gd.shopArray, full);
+    for (const auto& e : std::filesystem::directory_iterator(plat::storage::documentsDir()))
+        EXPECT_EQ(e.path().filename().string().find(".repaired-"), std::string::npos) << e.path();
 }
 
 TEST_F(Progress, DailyGiftNeverGivesTwiceADayNorLocksForGoodWhenTheClockIsWrong) {

@@ -1,7 +1,9 @@
-// A picture's size read from its header is the size its decode gives, and a
-// file that is no PNG (or lies in its header) still counts as unreadable.
+// A picture's size read from its header is the size its decode gives, a
+// file that is no PNG (or lies in its header) still counts as unreadable, and
+// a picture larger than the game can use is refused before it is decoded.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -18,6 +20,7 @@ protected:
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(tempDir() / name, std::ios::binary) << bytes;
     }
+    std::string err_;
 };
 
 TEST_F(ImageSizeTest, HeaderSizeMatchesTheDecodeAndBadFilesStayUnreadable) {
@@ -43,6 +46,54 @@ TEST_F(ImageSizeTest, HeaderSizeMatchesTheDecodeAndBadFilesStayUnreadable) {
         EXPECT_FALSE(plat::imageSize(name)) << name;
     }
     EXPECT_FALSE(plat::imageSize("missing.png"));
+}
+
+// Headers alone, claiming sizes past the limits (8192 a side, 16 Mi pixels
+// in all): decoding any of them would first allocate gigabytes. Each is
+// refused by its size, and draws as a missing picture does.
+TEST_F(ImageSizeTest, OversizedPicturesAreRefusedWithoutDecoding) {
+    auto be16 = [](unsigned v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xff)}; };
+    auto png = [&](unsigned w, unsigned h) {
+        return std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(2, '\0') + be16(w) +
+               std::string(2, '\0') + be16(h) + std::string("\x08\x06\0\0\0", 5) + std::string(64, '\0');
+    };
+    // A JPEG whose size comes after an application segment, as in most files.
+    auto jpeg = [&](unsigned w, unsigned h) {
+        return std::string("\xff\xd8\xff\xe0", 4) + be16(16) + std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14) +
+               std::string("\xff\xc0", 2) + be16(17) + "\x08" + be16(h) + be16(w) + std::string(64, '\0');
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case table[] = {
+        {"wide.png", png(16000, 16000), "16000 x 16000 pixels, more than 8192 a side"},
+        {"tall.png", png(100, 8193), "100 x 8193 pixels, more than 8192 a side"},
+        {"big.png", png(8192, 8192), "8192 x 8192 pixels, more than 16777216 in all"},
+        {"wide.jpg", jpeg(20000, 20000), "20000 x 20000 pixels, more than 8192 a side"},
+        {"levelBack1.jpg", png(16000, 16000), "16000 x 16000"},  // a PNG in a JPEG's place
+    };
+    for (const auto& c : table) {
+        write(c.name, c.bytes);
+        std::string err;
+        EXPECT_FALSE(plat::Canvas::loadImage((tempDir() / c.name).string(), err)) << c.name;
+        EXPECT_NE(err.find("is too large to use: " + std::string(c.why)), std::string::npos) << c.name << ": " << err;
+        EXPECT_FALSE(plat::imageSize(c.name)) << c.name;
+        plat::SheetLayout layout;
+        layout.frames.push_back(plat::SheetFrame{0, 0, 10, 10});
+        EXPECT_TRUE(plat::ImageSheet::create(c.name, layout)->atlasMissing()) << c.name;
+    }
+    // The refused pictures stand in a drawn screen as missing ones do.
+    for (const auto& c : table) plat::newImage(nullptr, c.name, 100, 100);
+    EXPECT_TRUE(plat::screenshot((tempDir() / "shot.png").string()));
+
+    // Within the limits a picture still loads, whatever it is.
+    plat::Canvas ok(300, 200);
+    ASSERT_TRUE(ok.savePNG((tempDir() / "ok.png").string(), err_)) << err_;
+    EXPECT_TRUE(plat::Canvas::loadImage((tempDir() / "ok.png").string(), err_)) << err_;
+    const auto jpg = std::filesystem::path(TV_ASSET_DIR) / "images/levelBacks/levelBack1.jpg";
+    EXPECT_TRUE(plat::Canvas::loadImage(jpg.string(), err_)) << err_;
 }
 
 }  // namespace

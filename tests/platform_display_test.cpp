@@ -1,6 +1,7 @@
 // Display tree: hit order, masks, visibility, removal, transforms, sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,99 @@ TEST_F(PlatformDisplay, SpriteMayRemoveItselfInItsEvent) {
     plat::runFrames(3);
     EXPECT_EQ(events, 2);
     EXPECT_TRUE(weak.expired());
+}
+
+// Many children leaving one group in one frame (a burst of effects ending
+// together), mixed with restacking and insertions: after each pattern the
+// group's order, every child's index and the hit order are those of a plain
+// list edited one step at a time.
+TEST_F(PlatformDisplay, ManyRemovalsKeepOrderAndHitsOfAPlainList) {
+    enum Kind { Remove, Front, Back, InsertAt, Read };
+    struct Op {
+        Kind kind;
+        int a;  // a child's number (Remove, Front, Back) or an index (InsertAt)
+    };
+    constexpr int kN = 300;
+    auto each = [](int from, int to, int step, Kind k) {
+        std::vector<Op> ops;
+        for (int i = from; step > 0 ? i < to : i > to; i += step) ops.push_back({k, i});
+        return ops;
+    };
+    auto join = [](std::vector<std::vector<Op>> parts) {
+        std::vector<Op> ops;
+        for (auto& p : parts) ops.insert(ops.end(), p.begin(), p.end());
+        return ops;
+    };
+    std::vector<Op> scattered;
+    for (int i = 0, k = 7; i < kN / 2; ++i, k = (k * 37 + 11) % kN) scattered.push_back({Remove, k});
+    const struct {
+        const char* name;
+        std::vector<Op> ops;
+    } table[] = {
+        {"every other", each(0, kN, 2, Remove)},
+        {"the bottom half", each(0, kN / 2, 1, Remove)},
+        {"the top half, from the top down", each(kN - 1, kN / 2 - 1, -1, Remove)},
+        {"all but the last", each(0, kN - 1, 1, Remove)},
+        {"all", each(0, kN, 1, Remove)},
+        {"scattered, some twice", scattered},
+        {"removals read between", join({each(0, 50, 1, Remove), {{Read, 0}}, each(100, 150, 1, Remove)})},
+        {"restacked while others leave",
+         join({each(0, 100, 3, Remove), each(1, 100, 3, Front), each(2, 100, 3, Back), each(150, 200, 1, Remove)})},
+        {"new ones in the middle while others leave",
+         join({each(0, 100, 1, Remove), {{InsertAt, 10}, {InsertAt, 0}}, each(200, 250, 1, Remove),
+               {{InsertAt, 120}, {InsertAt, 10000}}, each(250, 300, 2, Remove)})},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        auto g = plat::newGroup();
+        std::vector<std::shared_ptr<plat::Rect>> kids;
+        std::vector<std::string> plain;
+        for (int i = 0; i < kN; ++i) {
+            kids.push_back(box(g.get(), "c" + std::to_string(i), 500, 400, 20, 20, false));
+            plain.push_back(kids.back()->name);
+        }
+        int made = 0;
+        for (const Op& op : row.ops) {
+            auto at = [&](const std::string& n) { return std::find(plain.begin(), plain.end(), n); };
+            const std::string n = op.kind == InsertAt || op.kind == Read ? std::string() : kids[op.a]->name;
+            switch (op.kind) {
+                case Remove:
+                    kids[op.a]->removeSelf();
+                    if (at(n) != plain.end()) plain.erase(at(n));
+                    break;
+                case Front:
+                    kids[op.a]->toFront();
+                    if (at(n) != plain.end()) plain.erase(at(n)), plain.push_back(n);
+                    break;
+                case Back:
+                    kids[op.a]->toBack();
+                    if (at(n) != plain.end()) plain.erase(at(n)), plain.insert(plain.begin(), n);
+                    break;
+                case InsertAt: {
+                    auto r = plat::newRect(nullptr, 500, 400, 20, 20);
+                    r->name = "new" + std::to_string(made++);
+                    r->addTouchListener([](const plat::TouchEvent&) { return false; });
+                    g->insert(static_cast<size_t>(op.a), r);
+                    plain.insert(plain.begin() + std::min<size_t>(op.a, plain.size()), r->name);
+                    break;
+                }
+                case Read:
+                    EXPECT_EQ(g->numChildren(), plain.size());
+                    break;
+            }
+        }
+        std::vector<std::string> order;
+        for (const auto& k : g->children()) order.push_back(k->name);
+        EXPECT_EQ(order, plain);
+        for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(g->indexOf(g->child(i).get()), static_cast<int>(i));
+        for (const auto& k : kids) {
+            if (!k->removed()) continue;
+            EXPECT_EQ(g->indexOf(k.get()), -1);
+        }
+        const std::vector<std::string> topFirst(plain.rbegin(), plain.rend());
+        EXPECT_EQ(names(plat::hitTest(500, 400)), topFirst);
+        g->removeSelf();
+    }
 }
 
 }  // namespace

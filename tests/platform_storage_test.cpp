@@ -246,4 +246,33 @@ TEST_F(StorageTest, MoveAsideNamesByTimeAndNeverOverwrites) {
     }
 }
 
+// A linked file is written, kept aside and cleaned up where it really lies;
+// the link itself is never replaced.
+TEST_F(StorageTest, LinksAreFollowedToTheirTarget) {
+    const fs::path real = dir_ / "elsewhere";
+    fs::create_directories(real);
+    const fs::path link = dir_ / "save.dat";
+    fs::create_symlink(real / "save.dat", link);  // its target not made yet
+    std::string err;
+    ASSERT_TRUE(st::writeFileAtomic(link.string(), "one", err)) << err;
+    ASSERT_TRUE(st::writeFileAtomic(link.string(), "two", err)) << err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(real / "save.dat"), "two");
+    EXPECT_TRUE(strays(real, {"save.dat"}).empty());
+
+    // A broken target goes aside beside itself; the link waits for the next save.
+    auto aside = st::moveAside(link.string(), "unreadable");
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(fs::path(*aside).parent_path(), real);
+    EXPECT_TRUE(fs::is_symlink(link));
+    ASSERT_TRUE(st::writeFileAtomic(link.string(), "three", err)) << err;
+    EXPECT_EQ(slurp(real / "save.dat"), "three");
+
+    // A loop of links is a refused write, and nothing is made.
+    fs::create_symlink("loop", dir_ / "loop");
+    EXPECT_FALSE(st::writeFileAtomic((dir_ / "loop").string(), "x", err));
+    EXPECT_NE(err.find("loop"), std::string::npos) << err;
+    EXPECT_TRUE(strays(dir_, {"elsewhere", "save.dat", "loop"}).empty());
+}
+
 }  // namespace

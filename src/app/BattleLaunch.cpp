@@ -8,6 +8,7 @@
 #include "battle/PanelHooks.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
+#include "core/GameServices.h"
 #include "core/MenuManager.h"
 #include "core/SoundManager.h"
 #include "heroes/HeroesInstall.h"
@@ -28,6 +29,10 @@ void openOnceStarted(int level, int mode) {
 }
 
 bool startUnwatched(int level, int mode, bool& left) {
+    // Nobody's progress is played here: medals and scores it earns stay in
+    // memory and never reach the player's files.
+    GameServices::setAchievements(std::make_shared<GameServices::LocalAchievements>(""));
+    GameServices::setLeaderboards(std::make_shared<GameServices::LocalLeaderboards>(""));
     SoundManager::soundOff();
     SoundManager::musicOff();
     GameData& gd = GameData::get();

@@ -11,7 +11,8 @@ void openOnceStarted(int level, int mode);
 // Starts the battle of `level` in `mode` for a headless run nobody watches:
 // no sound, a result panel quits at once (setting `left`, which must
 // outlive the battle), a pause resumes, the heroes and the reference
-// player's hero orders installed. A survival map is played by the player
+// player's hero orders installed, medals and scores kept in memory only, so
+// the player's files are never touched. A survival map is played by the player
 // who has just opened it. False when the battle did not start.
 bool startUnwatched(int level, int mode, bool& left);
 

@@ -229,6 +229,22 @@ std::string useSaveDir(const std::string& dir) {
     return "";
 }
 
+// Takes the save folder for this game; answers the line to stop on when
+// another copy has it. A folder that cannot be locked at all (a file system
+// without locks) is logged and played on: refusing to start would be worse.
+std::string ownSaveDir() {
+    std::string why;
+    switch (plat::storage::lockDocumentsDir(why)) {
+        case plat::storage::LockStatus::Held: return "";
+        case plat::storage::LockStatus::Busy:
+            return "the save folder " + quoteArg(plat::storage::documentsDir()) +
+                   " is in use by another copy of the game; close it first";
+        case plat::storage::LockStatus::Failed: break;
+    }
+    plat::log("storage: cannot lock the save folder (" + why + "); another copy could write over this one's saves");
+    return "";
+}
+
 int run(int argc, char** argv) {
     Options o;
     std::string err = parseArgs(argc, argv, o);
@@ -286,6 +302,9 @@ int run(int argc, char** argv) {
         if (!script) return fail(plat::printable(o.input) + ": " + perr);
         rc.script = std::move(*script);
     }
+    // Before the save folder is read or written, the log file included: a
+    // second copy on the same folder would write over the first's progress.
+    if (std::string why = ownSaveDir(); !why.empty()) return fail(why);
     if (!o.headless) plat::setLogFile(plat::storage::documentsDir() + "/thornvale.log");
 
     if (!plat::init(rc, err)) return fail(err);

@@ -250,20 +250,21 @@ bool setDemage(double damage, int armorKind, double x, double y, int team, int s
 GameUnitPtr findFirstTarget(double x, double y, int team) {
     Battle& b = current();
     double best = 62500;
-    bool found = false;
+    GameUnitPtr nearest;
+    // The nearest is kept as found: looked up again by its distance alone, a
+    // marked, sleeping or hidden unit at the same distance (every unit of an
+    // evenly spaced file) would be chosen instead, and a chain would strike
+    // the same unit twice.
     for (const GameUnitPtr& u : b.manArray) {
         if (!u || u->team == team || u->isSleep || u->isDead || u->isDemaged || u->isInvisible || u->x < 0) continue;
         if (u->x == x && u->y == y) continue;
         const double d = dist2(x, y, u->x, u->y);
         if (d < best) {
             best = d;
-            found = true;
+            nearest = u;
         }
     }
-    if (!found) return nullptr;
-    for (const GameUnitPtr& u : b.manArray)
-        if (u && !u->isDead && u->team != team && dist2(x, y, u->x, u->y) == best) return u;
-    return nullptr;
+    return nearest;
 }
 
 void setEffectMultiLight(double x, double y, int jumps, double damage, int team) {

@@ -80,9 +80,9 @@ void testGameOwer() {
         if (active()) tEvenEndPausePast();
     });
     b.endHandled = true;
-    // The hints and the help button belong to a running battle.
+    // The hints, the help button and the help pages belong to a running battle.
     SmallHelpManager::hideHelp();
-    HelpShowIcon::removeHint();
+    HelpShowIcon::endOfBattle();
     // The player can no longer call a wave or pause over the ending battle.
     for (const char* id : {"mcBtnAttack", "btnPause"})
         if (ButtonPtr btn = TimeController::getButton(id)) btn->disable();

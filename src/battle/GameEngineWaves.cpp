@@ -251,8 +251,8 @@ void tAddBonusMoney() {
 
 void addGold(int n) {
     GameData& gd = GameData::get();
-    gd.goldPoints += n;
-    gd.goldPointsLevel += n;
+    SavedCount::add(gd.goldPoints, n);
+    SavedCount::add(gd.goldPointsLevel, n);
 }
 
 void eventManDie(const GameUnitPtr& unit) {

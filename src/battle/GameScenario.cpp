@@ -99,6 +99,7 @@ GameUnitPtr gateForLevel() {
 
 bool statueStands() { return st().statue != nullptr; }
 LevelGrave* grave() { return st().grave.get(); }
+std::shared_ptr<plat::Sprite> gunPicture() { return st().gun; }
 
 void loadLevelItems() {
     if (!GameEngine::active()) return;
@@ -263,8 +264,8 @@ void addScenarioMonsters() {
                 if (s.gun) {
                     plat::Tween t;
                     t.time = 4000;
-                    t.x = 931;
-                    t.y = 274;
+                    t.x = 931 * S();  // past the right edge: the gun leaves with its gate
+                    t.y = 274 * S();
                     plat::transitionTo(s.gun, t);
                 }
                 after(450, [] { tShowMashineGun(); });
@@ -301,8 +302,10 @@ void addScenarioMonsters() {
             break;
         }
         case 29:
-            elementalRocket(800 * S(), 135 * S(), TEAM_NOBODY, 0, 400 * S(),
-                            static_cast<int>(std::floor(static_cast<double>(b.currentWave) / b.waveCount * 4)));
+            // Whole-number power, so a wave that lands exactly on a quarter
+            // gets its burst.
+            HeroService::elementalRocket(800 * S(), 135 * S(), TEAM_NOBODY, 0, 400 * S(),
+                                         b.waveCount > 0 ? 4 * b.currentWave / b.waveCount : 0);
             break;
         default: break;
     }
@@ -353,24 +356,6 @@ void tKillAllUnits() {
 void tWinLevel() {
     B().isLastWaveEnded = true;
     finaleBlast();
-}
-
-void elementalRocket(double x1, double y1, int team, double x2, double y2, int power) {
-    if (power <= 0) return;
-    const int n = static_cast<int>(std::floor(std::sqrt(GameEngine::dist2(x1, y1, x2, y2)) / 30));
-    for (int i = 0; i <= n; ++i) {
-        const double f = n == 0 ? 1 : static_cast<double>(i) / n;
-        const double px = x1 + (x2 - x1) * f, py = y1 + (y2 - y1) * f;
-        for (int j = 0; j < power; ++j)
-            after(3 * i + j, [px, py, team, power] {
-                Battle& b = B();
-                const double bx = px + b.rng.range(-50, 50), by = py + b.rng.range(-50, 50);
-                const double R = 50 / GameData::SCALE_CONST;  // the area functions scale it back
-                GameEngine::bigBum(bx, by, R, 5 + 5 * power, 0, true, team);
-                GameEngine::setFire(bx, by, R, 5 + 2 * power, true, team);
-                EffectsEngine::createEffect(bx, by, "effects/BotleBang", {}, {}, {}, b.mcUnitsContainer);
-            });
-    }
 }
 
 void eventManDie(int, int team) {

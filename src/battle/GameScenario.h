@@ -29,6 +29,8 @@ GameUnitPtr gateForLevel();
 // The statue of level 4 stands; the grave of level 9 (tests).
 bool statueStands();
 LevelGrave* grave();
+// The gun picture of level 16, null elsewhere (tests).
+std::shared_ptr<plat::Sprite> gunPicture();
 
 // Timer callbacks (public for tests).
 void tEventLightDownSevenTimes(int t);
@@ -37,10 +39,6 @@ void tShowMashineGun();
 void tKillAllUnits();
 void tWinLevel();
 void tAddArtefact();
-
-// The fire line of level 29: power bursts along the line from (x1, y1) to
-// (x2, y2), every unit not of the team hurt and set on fire.
-void elementalRocket(double x1, double y1, int team, double x2, double y2, int power);
 
 // The constraints the scripts put on a level file; one line per problem.
 std::vector<std::string> validateLevel(int level, const LevelFile& file);

@@ -14,6 +14,7 @@
 #include "core/MenuManager.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
+#include "platform/PictureHit.h"
 #include "platform/Runtime.h"
 
 namespace HelpShowIcon {
@@ -35,6 +36,8 @@ struct State {
     std::vector<ButtonPtr> buttons;
     plat::TransitionHandle fade, zoom;
     std::vector<int> shopSnapshot;
+    // The battle's end was reached: nothing opens or shows again.
+    bool closed = false;
 };
 
 State& st() {
@@ -65,8 +68,6 @@ void resumeBattle() {
     const bool mine = s.pausedByPage;
     s.pausedByPage = false;
     if (!mine || !GameEngine::active()) return;
-    // A battle whose end came while the page was up stays as the end left it.
-    if (GameEngine::current().endHandled) return;
     GameEngine::pauseGame(false);
 }
 
@@ -174,7 +175,7 @@ void eventBackShowed() {
 
 void showHelpPage(int id) {
     State& s = st();
-    if (!s.group) return;
+    if (!s.group || s.closed) return;
     s.windowShowed = true;
     s.queue.erase(std::remove(s.queue.begin(), s.queue.end(), id), s.queue.end());
     s.pageId = id;
@@ -200,7 +201,7 @@ void hideHintSprite() {
 
 void showHintButton() {
     State& s = st();
-    if (s.hint || !s.group) return;
+    if (s.hint || !s.group || s.closed) return;
     SoundManager::playSound("sndShowHint");
     s.hint = EffectsEngine::createAnimation(72 - INDENT(), 150, "HintMove", s.group);
     if (!s.hint) return;
@@ -218,12 +219,28 @@ void showHintButton() {
             now.hint = EffectsEngine::createAnimation(72 - INDENT(), 150, "HintStay", now.group);
             if (!now.hint) return;
             now.hint->isHitTestable = true;
+            // Its cell reaches over the first hero's portrait; only the
+            // drawn hint takes taps, so the portrait's face keeps its own.
+            plat::hitOnPicture(now.hint.get());
             now.hint->addTouchListener([](const plat::TouchEvent& e) {
                 if (e.phase == plat::TouchPhase::Began) eventHintClick();
                 return true;
             });
         });
     });
+}
+
+// Off the screen at once: the hint, the page and its dim back, with the
+// fades and zooms that would have called back.
+void takeDown() {
+    State& s = st();
+    plat::cancelTransition(s.fade);
+    plat::cancelTransition(s.zoom);
+    hideHintSprite();
+    clearPageContent();
+    if (s.back) s.back->removeSelf();
+    s.back.reset();
+    s.windowShowed = false;
 }
 
 }  // namespace
@@ -255,7 +272,7 @@ std::string pageImage(int id) {
 
 void showHelp(int id, bool now) {
     State& s = st();
-    if (!s.group) return;
+    if (!s.group || s.closed) return;
     if (seen(id)) return;
     if (std::find(s.queue.begin(), s.queue.end(), id) == s.queue.end()) s.queue.push_back(id);
     if (s.windowShowed) return;
@@ -269,9 +286,20 @@ void showHelp(int id, bool now) {
 
 void removeHint() { hideHintSprite(); }
 
+void endOfBattle() {
+    State& s = st();
+    const bool mine = s.pausedByPage;
+    s.pausedByPage = false;
+    s.closed = true;
+    takeDown();
+    // The end timer counts game steps: a page that held the battle paused
+    // would hold it there for good.
+    if (mine && GameEngine::active()) GameEngine::pauseGame(false);
+}
+
 void eventHintClick() {
     State& s = st();
-    if (s.windowShowed || s.queue.empty()) return;
+    if (s.windowShowed || s.queue.empty() || s.closed) return;
     removeHint();
     SoundManager::playSound("sndButtonClick");
     showHelpPage(s.queue.front());
@@ -314,14 +342,9 @@ void eventBackFromShop() {
 
 void remove() {
     State& s = st();
-    plat::cancelTransition(s.fade);
-    plat::cancelTransition(s.zoom);
-    hideHintSprite();
-    clearPageContent();
-    if (s.back) s.back->removeSelf();
-    s.back.reset();
-    s.windowShowed = false;
+    takeDown();
     s.pausedByPage = false;
+    s.closed = false;
     s.queue.clear();
     if (s.group) s.group->removeSelf();
     s.group.reset();

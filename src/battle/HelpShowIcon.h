@@ -4,8 +4,9 @@
 // a hint button at the left edge until the player opens them, or a caller
 // asks for one at once, which opens the oldest waiting page first. While a
 // page is up the battle is paused and nothing else may resume it; closing
-// the page resumes the battle only if that page paused it and the battle's
-// end has not been reached meanwhile.
+// the page resumes the battle only if that page paused it. Once the end of
+// the battle is reached no page opens and the hint button stays away, so
+// the end timer always runs out into its result panel.
 #pragma once
 
 #include <string>
@@ -22,8 +23,12 @@ void showHelp(int id, bool now = false);
 void remove();
 // True from the moment a page starts to open until its dim background is gone.
 bool isWindowShowed();
-// Removes the hint button (the end of a level); waiting ids stay queued.
+// Removes the hint button; waiting ids stay queued.
 void removeHint();
+// The end of the battle was detected: the hint button goes, a page up (or
+// still opening) closes at once and gives back the pause it took, and
+// requests and taps open nothing until the next battle's init.
+void endOfBattle();
 
 // What tests and the script read.
 const std::vector<int>& queue();

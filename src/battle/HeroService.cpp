@@ -79,6 +79,9 @@ void addEffect(double x, double y, const std::string& sheet, const plat::GroupPt
 void newGutling(const plat::GroupPtr& layer, int durationFrames) {
     if (table().newGutling) table().newGutling(layer, durationFrames);
 }
+void elementalRocket(double fromX, double fromY, int team, double x, double y, int power) {
+    if (table().elementalRocket) table().elementalRocket(fromX, fromY, team, x, y, power);
+}
 
 // ---- heroes: the item shop over the battle ----------------------------------
 

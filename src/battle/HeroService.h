@@ -39,6 +39,9 @@ struct Calls {
     // The machine-gun turret of level 16 in that layer for that many display
     // frames; nothing until the heroes install it.
     std::function<void(const plat::GroupPtr& layer, int durationFrames)> newGutling;
+    // Hero 7's fire line, cast from a bare point of a team toward (x, y):
+    // the level-29 script runs the very magic the hero casts.
+    std::function<void(double fromX, double fromY, int team, double x, double y, int power)> elementalRocket;
 
     // ---- heroes: the item shop over the battle ----------------------------
     // After the shop closed (the magic panel's or the shop-offer help page's):
@@ -70,6 +73,8 @@ void removeEffect();
 
 // ---- level scripts ------------------------------------------------------------
 void newGutling(const plat::GroupPtr& layer, int durationFrames);
+// Nothing until the heroes install it.
+void elementalRocket(double fromX, double fromY, int team, double x, double y, int power);
 
 // ---- heroes: the item shop over the battle --------------------------------
 // Without heroes installed nobody gets companions.

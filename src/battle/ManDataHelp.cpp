@@ -53,7 +53,7 @@ const std::map<int, std::string>& spells() {
         m[5] = joinLines({"Vampiric Strike: Gains health when it strikes."});
         m[6] = joinLines({"Vampiric Strike", "Critical Strike: 10% chance of dealing 1000 damage on attack."});
         m[7] = joinLines({"Splash: Attacks do area effect damage."});
-        m[8] = joinLines({"Splash", "Bash: Chance that a Doomhammer will stun an enemy for 4 seconds."});
+        m[8] = joinLines({"Splash", "Bash: Chance that a Thornmaul will stun an enemy for 4 seconds."});
         m[9] = joinLines({"Splash", "Bash", "Potion: Near death, drinks a potion that restores health."});
         m[12] = joinLines(
             {"Fire Arrows: 20% chance of setting target on fire, causing it to lose 3 health per second."});

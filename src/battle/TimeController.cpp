@@ -9,6 +9,7 @@
 #include "core/GameData.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
+#include "platform/PictureHit.h"
 
 namespace TimeController {
 
@@ -28,6 +29,16 @@ Bar& bar() {
 
 // The desktop build and the iPad share the small layout.
 bool smallLayout() { return isWin(); }
+
+// Screen units. The unit information panel spans x 315 to 935 and y 0 to 80
+// whenever a unit is shown, so the buttons keep out of it: a column down the
+// right edge beside it, pause in the corner, then speed, then call-wave,
+// each picture 88 square. No map has a tower post's centre or a road's
+// start in that column, so every post stays tappable.
+// The survival score plate (250 by 60) sits under the counters, right of
+// the first hero's portrait and clear of the panel.
+constexpr double kRightX = 980, kPauseY = 46, kSpeedY = 138, kAttackY = 230;
+constexpr double kScoreX = 240, kScoreY = 114;
 
 std::string skin(const char* base) { return std::string("buttons/") + base + (smallLayout() ? "" : "2"); }
 
@@ -55,18 +66,21 @@ void init(const plat::GroupPtr& parent) {
     b.wave = text("", 215);
 
     b.scoreGroup = plat::newGroup(b.group.get());
-    b.scoreBack = plat::newImage(b.scoreGroup.get(), "images/timeContriller/ScoreBack.png", 110 * S - in, 72 * S);
-    b.score = plat::newText(b.scoreGroup.get(), AnimTextField::formatNumber(GameData::get().score), 110 * S - in,
-                            72 * S, "Baldur", 34);
+    b.scoreBack = plat::newImage(b.scoreGroup.get(), "images/timeContriller/ScoreBack.png", kScoreX - in, kScoreY);
+    b.score = plat::newText(b.scoreGroup.get(), AnimTextField::formatNumber(GameData::get().score), kScoreX - in,
+                            kScoreY, "Baldur", 34);
     b.score->align = plat::TextAlign::Center;
     b.scoreGroup->isVisible = GameData::get().CurrentLevel > GameData::kSurvivalLevelBase;
 
     auto click = [](const ButtonPtr& btn) { eventButtonClick(btn->idText()); };
-    const double y = 32 * S;
-    b.attack = Button::create(skin("btnGoNewWave"), click, b.group, std::string("mcBtnAttack"), 620 * S + in, y);
-    b.fast = Button::create(skin("btnFastSpeed"), click, b.group, std::string("mc2XSpeed"), 690 * S + in, y);
-    b.normal = Button::create(skin("btnNormalSpeed"), click, b.group, std::string("mc1XSpeed"), 690 * S + in, y);
-    b.pause = Button::create(skin("btnPause"), click, b.group, std::string("btnPause"), 760 * S + in, y);
+    b.attack = Button::create(skin("btnGoNewWave"), click, b.group, std::string("mcBtnAttack"), kRightX + in, kAttackY);
+    b.fast = Button::create(skin("btnFastSpeed"), click, b.group, std::string("mc2XSpeed"), kRightX + in, kSpeedY);
+    b.normal = Button::create(skin("btnNormalSpeed"), click, b.group, std::string("mc1XSpeed"), kRightX + in, kSpeedY);
+    b.pause = Button::create(skin("btnPause"), click, b.group, std::string("btnPause"), kRightX + in, kPauseY);
+    // Their cells are larger than their pictures (the pause cell twice as
+    // tall); only the picture takes taps, so nothing beside it is shadowed.
+    for (const ButtonPtr& btn : {b.attack, b.fast, b.normal, b.pause})
+        if (btn) plat::hitOnPicture(btn->skin.get());
     b.normal->hide();
 }
 
@@ -134,5 +148,12 @@ void setScore(double score) {
 std::shared_ptr<plat::Text> txtMoney() { return bar().money; }
 std::shared_ptr<plat::Text> txtLives() { return bar().lives; }
 std::shared_ptr<plat::Text> txtWave() { return bar().wave; }
+
+plat::Bounds buttonsArea() {
+    if (!bar().group) return {};
+    constexpr double half = 44;  // half a button picture
+    const double in = INDENT();
+    return {kRightX + in - half, kPauseY - half, kRightX + in + half, kAttackY + half};
+}
 
 }  // namespace TimeController

@@ -28,5 +28,8 @@ void setScore(double score);
 std::shared_ptr<plat::Text> txtMoney();
 std::shared_ptr<plat::Text> txtLives();
 std::shared_ptr<plat::Text> txtWave();
+// The screen box that holds the bar's buttons' pictures (empty without a
+// bar): a menu opened in the world keeps its icons out of it.
+plat::Bounds buttonsArea();
 
 }  // namespace TimeController

@@ -303,6 +303,9 @@ public:
     void setUnPoison();
     void setUnSlow();
     void setAnimationSpeed(double factor);
+    // The sprite's pace on the battle's step clock: 1 / freezeConst of a
+    // frame per game step, counted exactly.
+    void paceSprite();
     void setUnStun();
     bool setHypnosis(int steps, int newTeam);
     void eventHypEnd();

@@ -364,7 +364,7 @@ void GameUnit::timeToDoAttck() {
                 const double r1 = col(attackDistanceArray, 1);
                 auto c1 = around(*this, x, y, r1);
                 if (rng().uniform() < 0.5 && c1.size() > 3) {
-                    EffectsEngine::createEffect(x, y, "manEffects/castEffects/Attack3_1_67Effect", {}, {}, {}, effectsLayer());
+                    // The announcement brings the cast's own effect; one at the boss is enough.
                     announceStrike(self, x, y, Strike::Stun, 90, r1, 2, 7);
                 } else {
                     auto c2 = around(*this, x, y, col(demageArray, 1));

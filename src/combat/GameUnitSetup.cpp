@@ -248,6 +248,11 @@ void GameUnit::loadSkin(int anim) {
         if (guySprite) {
             guySprite->tint = tint;
             guySprite->toBack();
+            // A slow outlasts the sheet it began on.
+            if (isSlowed) {
+                setAnimationSpeed(1 / freezeConst);
+                paceSprite();
+            }
         }
     } else if (guySprite) {
         guySprite->setSequence(seq);

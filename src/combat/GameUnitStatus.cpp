@@ -2,6 +2,7 @@
 // auras and the self-spells, with the icons that show them.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "combat/GameUnitInternal.h"
 #include "core/SoundManager.h"
@@ -31,6 +32,30 @@ void GameUnit::removeEffect(const std::string& sheet) {
 
 void GameUnit::setAnimationSpeed(double factor) {
     if (guySprite) guySprite->timeScale *= factor;
+}
+
+namespace {
+
+// A slow factor as whole ticks per whole frames, so that a slowed sprite
+// falls behind by exactly its factor: exact for any factor of up to three
+// decimals, which covers every slow in play (2 and 3).
+std::pair<int, int> framesPerTicks(double factor) {
+    for (int frames = 1; frames <= 1000; ++frames) {
+        const double ticks = factor * frames;
+        if (std::abs(ticks - std::round(ticks)) < 1e-9 * frames)
+            return {frames, std::max(1, static_cast<int>(std::lround(ticks)))};
+    }
+    return {1000, std::max(1, static_cast<int>(std::lround(factor * 1000)))};
+}
+
+}  // namespace
+
+void GameUnit::paceSprite() {
+    if (!guySprite) return;
+    // The time scale paces a sprite on the display clock; on the battle's
+    // step clock only whole ticks count.
+    const auto [frames, ticks] = framesPerTicks(freezeConst);
+    guySprite->setStepPace(frames, ticks);
 }
 
 void GameUnit::spellSpell(int period) {
@@ -127,6 +152,7 @@ void GameUnit::slaw(double factor, int steps) {
     if (isSlowed) return;
     freezeConst = factor > 0 ? factor : 1;
     setAnimationSpeed(1 / freezeConst);
+    paceSprite();
     addEffect(0, 0, MAN_SLOW_ANIMATION);
     isSlowed = true;
     if (mcGuyContainer)
@@ -138,8 +164,10 @@ void GameUnit::setUnSlow() {
     isSlowed = false;
     removeEffect(MAN_SLOW_ANIMATION);
     slowTimer = 0;
-    setAnimationSpeed(freezeConst);
+    const double factor = freezeConst;
     freezeConst = 1;
+    setAnimationSpeed(factor);
+    paceSprite();
 }
 
 void GameUnit::stun(int steps, bool, int stunKind) {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "battle/TimeController.h"
 #include "combat/Tower.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
@@ -16,11 +17,14 @@
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/multitouch.h"
+#include "core/pinchlib.h"
 
 namespace {
 
 constexpr double kIconY = -48.64;  // -38 x 1.28
 constexpr double kMenuZoomMs = 300;
+constexpr double kOptionRise = 60;  // upgrade options open this far above the tapped icon
+constexpr double kIconHalf = 32;    // half an icon cell
 const plat::Color kWhite{1, 1, 1, 1};
 const plat::Color kGrey{100 / 255.0, 100 / 255.0, 100 / 255.0, 1};
 
@@ -52,6 +56,44 @@ plat::Point contentOf(const plat::ObjectPtr& o) {
     return o ? o->localToContent(0, 0) : plat::Point{};
 }
 
+// A post near the top-right corner would open its icons under the top bar's
+// buttons, which lie above the world and take the taps, or past the screen's
+// edge. The menu first moves back onto the screen, then down or left,
+// whichever is the shorter way, until what can be tapped in it (with the
+// upgrade options that open above the current-type icons) is clear of the
+// buttons. Called at scale 1, before the zoom-in.
+void keepClearOfTheBar(plat::Group& menu, bool withOptions) {
+    plat::Group* parent = menu.parent();
+    if (!parent) return;
+    // Only what takes taps counts: the frame may lie under the bar.
+    plat::Bounds box{1e9, 1e9, -1e9, -1e9};
+    for (const auto& k : menu.children()) {
+        if (!k || !k->hasTouchListeners()) continue;
+        const plat::Bounds kb = k->contentBounds();
+        box = {std::min(box.xMin, kb.xMin), std::min(box.yMin, kb.yMin), std::max(box.xMax, kb.xMax),
+               std::max(box.yMax, kb.yMax)};
+    }
+    if (box.xMax <= box.xMin) return;
+    if (withOptions) box.yMin -= kOptionRise + kIconHalf;
+    plat::Point shift{0, 0};
+    const double left = -INDENT(), right = GW() + INDENT();  // the visible screen
+    if (box.xMax > right) shift.x = right - box.xMax;
+    else if (box.xMin < left) shift.x = left - box.xMin;
+    box.xMin += shift.x;
+    box.xMax += shift.x;
+    const plat::Bounds bar = TimeController::buttonsArea();
+    constexpr double gap = 4;
+    if (bar.xMax > bar.xMin && box.xMax > bar.xMin && box.xMin < bar.xMax && box.yMax > bar.yMin &&
+        box.yMin < bar.yMax) {
+        const double down = bar.yMax + gap - box.yMin, aside = box.xMax - (bar.xMin - gap);
+        if (down <= aside) shift.y = down;
+        else shift.x -= aside;
+    }
+    const plat::Point a = parent->contentToLocal(0, 0), b = parent->contentToLocal(shift.x, shift.y);
+    menu.x += b.x - a.x;
+    menu.y += b.y - a.y;
+}
+
 }  // namespace
 
 bool Tower::iconEnabled(int unitType) const {
@@ -81,6 +123,8 @@ void Tower::showMenu() {
     addMenuSircle();
     showCircle();
     addUpgradeIcons();
+    const bool grades = std::any_of(menuIcons.begin(), menuIcons.end(), [](const MenuIconPtr& i) { return i->isCurrent; });
+    keepClearOfTheBar(*menuGroup, grades);
 
     menuGroup->xScale = menuGroup->yScale = 0.1;
     menuGroup->alpha = 0.1;
@@ -300,7 +344,7 @@ void Tower::removeNewGradesIcons() {
 void Tower::eventCurrentTypeClickIcon(int gradeIndex, const MenuIconPtr& tapped) {
     const std::vector<int> opts = gradesOf(type, gradeIndex);
     if (opts.empty() || opts.front() == 0 || !tapped || !tapped->icon) return;
-    const double tx = tapped->icon->x, ty = tapped->icon->y - 60;
+    const double tx = tapped->icon->x, ty = tapped->icon->y - kOptionRise;
     if (opts.size() == 1) {
         addUpgradeIcon(tx, ty, opts[0], true);
         return;

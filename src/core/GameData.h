@@ -8,12 +8,16 @@
 // heroLevel(CurrentHero), shopCount(5) ...), which take the game's number and
 // throw std::out_of_range for a number the list does not have.
 //
-// Owners assign fields directly; GameData::get() is the one instance.
+// Owners assign fields directly; GameData::get() is the one instance. Saved
+// counts and amounts grow through SavedCount::add, which holds them to the
+// range the loader accepts.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/SavedCount.h"
 
 struct SurvivalMelleEnemy {
     int type = 0;

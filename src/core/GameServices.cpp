@@ -83,6 +83,7 @@ LocalAchievements::LocalAchievements(std::string fileName) : fileName_(std::move
 void LocalAchievements::load() {
     if (loaded_) return;
     loaded_ = true;
+    if (fileName_.empty()) return;
     std::string text;
     const nlohmann::json doc = readDocument(fileName_, failed_, text);
     bool dropped = !onlyKeys(doc, {"unlocked", "progress"});
@@ -114,7 +115,7 @@ void LocalAchievements::load() {
 }
 
 void LocalAchievements::save() {
-    if (failed_) return;  // an unreadable file we could not move aside stays as it is
+    if (failed_ || fileName_.empty()) return;  // an unreadable file we could not move aside stays as it is
     nlohmann::json doc;
     doc["unlocked"] = nlohmann::json::array();
     for (const auto& id : unlocked_) doc["unlocked"].push_back(id);
@@ -174,6 +175,7 @@ LocalLeaderboards::LocalLeaderboards(std::string fileName) : fileName_(std::move
 void LocalLeaderboards::load() {
     if (loaded_) return;
     loaded_ = true;
+    if (fileName_.empty()) return;
     std::string text;
     const nlohmann::json doc = readDocument(fileName_, failed_, text);
     bool dropped = !onlyKeys(doc, {"boards"});
@@ -217,7 +219,7 @@ void LocalLeaderboards::load() {
 }
 
 void LocalLeaderboards::save() {
-    if (failed_) return;  // an unreadable file we could not move aside stays as it is
+    if (failed_ || fileName_.empty()) return;  // an unreadable file we could not move aside stays as it is
     nlohmann::json boards = nlohmann::json::object();
     for (const auto& [board, rows] : boards_) {
         auto& list = boards[board] = nlohmann::json::array();

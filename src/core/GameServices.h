@@ -30,7 +30,9 @@ using AchievementsPtr = std::shared_ptr<Achievements>;
 // "progress": {id: percent}}. Loaded on first use; a file that can't be read
 // is moved aside and logged, never overwritten. When loading ignored an
 // entry or a key, the file as it was is kept (".repaired-<time>") before the
-// first write that would drop it.
+// first write that would drop it. An empty file name keeps everything in
+// memory, reading and writing no file: a run that must leave the player's
+// data alone (a simulation) reports there.
 class LocalAchievements : public Achievements {
 public:
     explicit LocalAchievements(std::string fileName = "achievements.json");
@@ -89,7 +91,7 @@ using LeaderboardsPtr = std::shared_ptr<Leaderboards>;
 // "leaderboards.json" in the documents folder: {"boards": {name: [{"id",
 // "name", "score"}, ...]}}, the best score of each player per board. The
 // local player is the only one who plays here; it is always online. The file
-// is kept as achievements.json is.
+// is kept as achievements.json is; an empty file name keeps it in memory.
 class LocalLeaderboards : public Leaderboards {
 public:
     static constexpr const char* kLocalId = "local";

@@ -51,9 +51,9 @@ bool whole(const json& v, double lo, double hi) {
     return std::isfinite(d) && std::floor(d) == d && d >= lo && d <= hi;
 }
 
-// Far above anything play reaches, and far enough below INT_MAX that
-// counting on from a hand-edited value cannot overflow.
-constexpr double kBig = 1e9;
+// The bound play itself holds every saved count to, so that what the game
+// writes is always read back.
+constexpr double kBig = SavedCount::kMaxSavedCount;
 // Times in seconds since 1970, with room to spare.
 constexpr double kLatestTime = 1e11;
 

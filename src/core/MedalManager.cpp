@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/GameServices.h"
 #include "core/NewMedalShower.h"
+#include "core/SavedCount.h"
 #include "platform/Runtime.h"
 
 namespace MedalManager {
@@ -60,7 +61,7 @@ Medal Medal::make(int medalId) {
 }
 
 bool Medal::addOne() {
-    ++count;
+    SavedCount::add(count, 1);
     return count >= maxCount;
 }
 
@@ -99,7 +100,7 @@ void addOne(int medalId) {
     if (m.isOpened == 1) return;
     const int step = (m.maxCount + 9) / 10;
     if (m.count % step == 0) report(medalId, m.maxCount, m.count);
-    ++countArray[medalId - 1];
+    SavedCount::add(countArray[medalId - 1], 1);
     if (m.addOne()) addMedal(medalId);
 }
 

@@ -49,7 +49,7 @@ void credit(int index) {
         g_credit(index);
         return;
     }
-    GameData::get().goldPoints += packGold(index);
+    SavedCount::add(GameData::get().goldPoints, packGold(index));
     plat::log("GameStore: pack " + std::to_string(index) + " credited with nobody waiting for it");
 }
 

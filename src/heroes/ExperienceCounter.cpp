@@ -66,7 +66,7 @@ void store(Counter& c) {
     if (c.stored) return;
     GameData& gd = GameData::get();
     gd.heroLevel(c.hero) = c.shownLevel;
-    gd.heroXP(c.hero) += c.gain;
+    SavedCount::add(gd.heroXP(c.hero), c.gain);
     c.stored = true;
     // The bar ends on the exact total, not on the sum of the frames' steps.
     c.xp = gd.heroXP(c.hero);

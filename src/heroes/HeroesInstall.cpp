@@ -11,6 +11,7 @@
 #include "heroes/HeroWorld.h"
 #include "heroes/PasivSpells.h"
 #include "heroes/casts/BigBossCast.h"
+#include "heroes/casts/ElementalRocketCast.h"
 #include "heroes/casts/TriplShotCast.h"
 
 namespace HeroesInstall {
@@ -63,6 +64,9 @@ void install() {
     c.removeEffect = [] { HeroManager::removeEffect(); };
     c.addShopCompanions = [](const std::vector<int>& before) { HeroManager::addShopCompanions(before); };
     c.newGutling = [](const plat::GroupPtr& layer, int frames) { Gutling::create(layer, frames); };
+    c.elementalRocket = [](double fromX, double fromY, int team, double x, double y, int power) {
+        std::make_shared<ElementalRocketCast>(CastSource{fromX, fromY, team}, x, y, power)->execute();
+    };
     HeroService::install(std::move(c));
 
     GameUnit::Hooks& k = GameUnit::hooks;

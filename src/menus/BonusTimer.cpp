@@ -138,7 +138,7 @@ void Widget::take(double x, double y) {
     const plat::Point at = parent->contentToLocal(x, y);
     EffectsEngine::createEffect(at.x, at.y, "towers/TowerCreateEffect", {}, {}, {}, parent);
     SoundManager::playSound("sndBuyMagic");
-    if (id >= 1 && id <= GameData::kShopItems) ++gd.shopCount(id);
+    if (id >= 1 && id <= GameData::kShopItems) SavedCount::add(gd.shopCount(id), 1);
     gd.bonusTimer = now();
     pending.cancelAll();
     isShuffling = false;

@@ -77,7 +77,7 @@ void GoldShop::buy(int pack) {
     // The pack is credited whenever the store says it was bought, even when
     // the shop has gone by then: the client leaves a waited-for pack to us.
     GameStore::doBuy(pack, [](int r) {
-        if (r >= 1 && r <= GameStore::kProducts) GameData::get().goldPoints += GameStore::packGold(r);
+        if (r >= 1 && r <= GameStore::kProducts) SavedCount::add(GameData::get().goldPoints, GameStore::packGold(r));
         if (auto s = Slot::current()) s->result(r);
     });
     SoundManager::playSound("sndButtonClick");

@@ -237,7 +237,7 @@ bool canBuy(int num) {
 bool buySkill(int num) {
     if (!canBuy(num)) return false;
     GameData& gd = GameData::get();
-    gd.skillPoints -= cost(num);
+    SavedCount::add(gd.skillPoints, -cost(num));
     const int lv = ++gd.skillTier(branchOf(num), tierOf(num));
     gd.skillLevel(num) = lv;
     if (lv == 2 && tierOf(num) < T && gd.skillTier(branchOf(num), tierOf(num) + 1) < 0)
@@ -253,7 +253,7 @@ int resetSkills() {
         const int lv = std::max(0, gd.skillTier(branchOf(num), tierOf(num)));
         refund += lv * (lv + 1) / 2;  // 1, 3, 6
     }
-    gd.skillPoints += refund;
+    SavedCount::add(gd.skillPoints, refund);
     newTree(gd);
     return refund;
 }

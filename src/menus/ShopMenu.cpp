@@ -194,14 +194,14 @@ void Shop::buy() {
     EffectsEngine::createEffect(o->button->model->x, o->button->model->y, "towers/TowerCreateEffect", {}, {}, {},
                                 group);
     if (selectedOffer == kCrystalOffer) {
-        ++gd.skillPoints;
+        SavedCount::add(gd.skillPoints, 1);
         EffectsEngine::createEffect(crystals->x + 15, crystals->y, "towers/TowerCreateEffect", {}, 0.5, 0.5, group);
         MedalManager::addOne(33);
         MedalManager::addOne(34);
     } else {
-        gd.shopCount(selectedOffer) += gain(selectedOffer);
+        SavedCount::add(gd.shopCount(selectedOffer), gain(selectedOffer));
     }
-    gd.goldPoints -= cost;
+    SavedCount::add(gd.goldPoints, -static_cast<long long>(cost));
     buildOwned();
     tintOffers();
     SoundManager::playSound("sndBuyMagic");

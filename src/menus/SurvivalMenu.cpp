@@ -30,7 +30,7 @@ struct Panel {
     void show(const plat::GroupPtr& parent, int reached) {
         GameData& gd = GameData::get();
         index = gd.getSurvivalIndex();
-        if (index && reached > gd.bestWave(*index)) gd.bestWave(*index) = reached;
+        if (index && reached > gd.bestWave(*index)) gd.bestWave(*index) = SavedCount::heldCount(reached);
 
         group = plat::newGroup(parent.get());
         group->name = "SurvivalMenu";
@@ -66,7 +66,7 @@ struct Panel {
         GameData& gd = GameData::get();
         countDone = true;
         if (index && gd.score > gd.bestScore(*index)) {
-            gd.bestScore(*index) = gd.score;
+            gd.bestScore(*index) = SavedCount::heldAmount(gd.score);
             best->text = number(gd.score);
             for (auto& t : {best, score})
                 EffectsEngine::createEffect(t->x, t->y, "towers/TowerCreateEffect", {}, {}, {}, panel);

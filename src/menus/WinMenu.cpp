@@ -162,7 +162,7 @@ Settled settle(GameData& gd, int crystals) {
             r.nextOpened = true;
         }
     }
-    gd.skillPoints += r.gain;
+    SavedCount::add(gd.skillPoints, r.gain);
     for (int id = 1; id <= GameData::kShopItems; ++id)
         if (!isActiveItem(id) && gd.shopCount(id) > 0) --gd.shopCount(id);
     return r;

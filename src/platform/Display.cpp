@@ -318,9 +318,16 @@ void Group::insert(size_t index, const ObjectPtr& child) {
         if (p == child.get()) return;  // would make a loop
     ObjectPtr keep = child;
     if (Group* old = child->parent()) old->detachInternal(child.get());
-    index = std::min(index, children_.size());
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
     keep->setParentInternal(this);
+    // On top, the common case, leaves the empty slots where they are.
+    if (index >= children_.size() - holes_) {
+        keep->setSlotInternal(children_.size());
+        children_.push_back(std::move(keep));
+        return;
+    }
+    compact();
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(keep));
+    renumberFrom(index);
 }
 
 void Group::remove(DisplayObject* child) {
@@ -328,19 +335,33 @@ void Group::remove(DisplayObject* child) {
 }
 
 void Group::detachInternal(DisplayObject* child) {
-    for (auto it = children_.begin(); it != children_.end(); ++it)
-        if (it->get() == child) {
-            ObjectPtr keep = *it;
-            children_.erase(it);
-            keep->setParentInternal(nullptr);
-            return;
-        }
+    if (!child || child->parent() != this) return;
+    const size_t at = child->slotInternal();
+    if (at >= children_.size() || children_[at].get() != child) return;
+    ObjectPtr keep = std::move(children_[at]);
+    if (at + 1 == children_.size()) children_.pop_back();
+    else ++holes_;
+    keep->setParentInternal(nullptr);
+}
+
+void Group::compact() const {
+    if (holes_ == 0) return;
+    holes_ = 0;
+    size_t first = 0;
+    while (first < children_.size() && children_[first]) ++first;
+    children_.erase(std::remove(children_.begin() + static_cast<std::ptrdiff_t>(first), children_.end(), nullptr),
+                    children_.end());
+    renumberFrom(first);
+}
+
+void Group::renumberFrom(size_t first) const {
+    for (size_t i = first; i < children_.size(); ++i) children_[i]->setSlotInternal(i);
 }
 
 int Group::indexOf(const DisplayObject* child) const {
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == child) return static_cast<int>(i);
-    return -1;
+    if (!child || child->parent() != this) return -1;
+    compact();
+    return static_cast<int>(child->slotInternal());
 }
 
 Bounds Group::localBounds() const {
@@ -373,6 +394,7 @@ void Group::markRemovedInternal() {
     DisplayObject::markRemovedInternal();
     auto kids = std::move(children_);
     children_.clear();
+    holes_ = 0;
     for (auto& k : kids) {
         if (!k) continue;
         k->setParentInternal(nullptr);
@@ -434,6 +456,7 @@ void Sprite::setSequence(const std::string& n) {
             seq_ = i;
             frame_ = 1;
             acc_ = 0;
+            paceAcc_ = 0;
             return;
         }
     detail::logMissingOnce("sprite: no sequence '" + n + "' in '" + (sheet_ ? sheet_->path() : std::string()) + "'");
@@ -470,6 +493,13 @@ void Sprite::setFrame(int f) {
     if (removed_) return;
     frame_ = std::clamp(f, 1, numFrames());
     acc_ = 0;
+    paceAcc_ = 0;
+}
+
+void Sprite::setStepPace(int frames, int ticks) {
+    paceFrames_ = std::max(1, frames);
+    paceTicks_ = std::max(1, ticks);
+    paceAcc_ = 0;
 }
 
 int Sprite::numFrames() const { return seqs_[seq_].count; }
@@ -559,7 +589,11 @@ void Sprite::stepFrameInternal() {
     if (removed_ || !playing_) return;
     auto keep = weak_from_this().lock();
     acc_ = 0;
-    nextFrame();
+    paceAcc_ += paceFrames_;
+    while (paceAcc_ >= paceTicks_ && playing_ && !removed_) {
+        paceAcc_ -= paceTicks_;
+        nextFrame();
+    }
 }
 
 void Sprite::nextFrame() {
@@ -697,26 +731,18 @@ SpritePtr newSprite(Group* parent, const std::shared_ptr<ImageSheet>& sheet, std
 
 namespace {
 
-// A PNG's size from its header: a headless battle asks the size of every
+// A picture's size from its header: a headless battle asks the size of every
 // sheet it creates and draws none of them, so decoding each picture for two
 // numbers was most of its start.
-std::optional<Point> pngHeaderSize(const std::string& rel) {
+std::optional<Point> headerSize(const std::string& rel) {
     auto full = assetPath(rel);
     if (!full) return std::nullopt;
     auto head = storage::readFileHead(*full, 24);
-    const std::string& d = head.data;
-    static const char kSig[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
-    if (head.status != storage::ReadStatus::Ok || d.size() < 24 || d.compare(0, 16, kSig, 16) != 0)
-        return std::nullopt;
-    auto be32 = [&d](size_t at) {
-        unsigned long v = 0;
-        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(d[at + i]);
-        return v;
-    };
-    const unsigned long w = be32(16), h = be32(20);
-    // Beyond what the decoder takes: let it say what is wrong.
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return std::nullopt;
-    return Point{static_cast<double>(w), static_cast<double>(h)};
+    if (head.status != storage::ReadStatus::Ok) return std::nullopt;
+    const auto size = detail::pictureHeaderSize(head.data);
+    // A size the game refuses: the picture cache says why, once.
+    if (!size || !detail::pictureRefusal(*size).empty()) return std::nullopt;
+    return Point{static_cast<double>(size->w), static_cast<double>(size->h)};
 }
 
 }  // namespace
@@ -725,9 +751,9 @@ std::optional<Point> imageSize(const std::string& path) {
     auto& cache = ds().sizes;
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
-    std::optional<Point> r = pngHeaderSize(path);
-    // Not a PNG header we read: the picture cache decodes it (and logs why
-    // it can't).
+    std::optional<Point> r = headerSize(path);
+    // Not a PNG header we read, or one refused: the picture cache reads it
+    // (and logs why it can't).
     if (!r)
         if (auto s = detail::cachedSurface(path)) r = Point{static_cast<double>(s->w), static_cast<double>(s->h)};
     cache[path] = r;

@@ -113,6 +113,9 @@ public:
 
     // Internal.
     void setParentInternal(Group* p) { parent_ = p; }
+    // Where the object stands in its parent's list (a hint a group checks).
+    size_t slotInternal() const { return slot_; }
+    void setSlotInternal(size_t s) { slot_ = s; }
     virtual void markRemovedInternal();
     struct ListenerEntry {
         int id;
@@ -122,6 +125,7 @@ public:
 
 protected:
     Group* parent_ = nullptr;
+    size_t slot_ = 0;
     bool removed_ = false;
     std::vector<ListenerEntry> touchListeners_;
     std::shared_ptr<Mask> mask_;
@@ -137,9 +141,19 @@ public:
     void insert(const ObjectPtr& child);              // on top
     void insert(size_t index, const ObjectPtr& child);  // 0 = bottom
     void remove(DisplayObject* child);
-    size_t numChildren() const { return children_.size(); }
-    ObjectPtr child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-    const std::vector<ObjectPtr>& children() const { return children_; }
+    size_t numChildren() const {
+        compact();
+        return children_.size();
+    }
+    ObjectPtr child(size_t i) const {
+        compact();
+        return i < children_.size() ? children_[i] : nullptr;
+    }
+    // Bottom first. Valid until the group next changes.
+    const std::vector<ObjectPtr>& children() const {
+        compact();
+        return children_;
+    }
     int indexOf(const DisplayObject* child) const;
 
     double width() const override;
@@ -155,9 +169,11 @@ public:
     // one pass over the list (no child leaves or rejoins the group).
     template <class Less>
     void sortChildren(Less less) {
+        compact();
         auto by = [&less](const ObjectPtr& a, const ObjectPtr& b) { return less(*a, *b); };
-        if (!std::is_sorted(children_.begin(), children_.end(), by))
-            std::stable_sort(children_.begin(), children_.end(), by);
+        if (std::is_sorted(children_.begin(), children_.end(), by)) return;
+        std::stable_sort(children_.begin(), children_.end(), by);
+        renumberFrom(0);
     }
 
     // Internal: takes a child out without removing it (moves, removeSelf).
@@ -165,7 +181,13 @@ public:
     void markRemovedInternal() override;
 
 private:
-    std::vector<ObjectPtr> children_;
+    // A child taken out leaves an empty slot, and the slots are closed up in
+    // one pass when the list is next read: thousands of sprites that end in
+    // one frame then cost one pass, not one shift of the list each.
+    void compact() const;
+    void renumberFrom(size_t first) const;
+    mutable std::vector<ObjectPtr> children_;
+    mutable size_t holes_ = 0;
 };
 
 class Rect : public DisplayObject {
@@ -277,6 +299,13 @@ public:
     void setClock(const StepClockPtr& clock);
     bool onStepClock() const { return clockTicket_ != 0; }
     StepClockPtr clock() const { return clock_.lock(); }
+    // On a step clock: `frames` sheet frames every `ticks` ticks, counted in
+    // whole ticks so a slowed sprite never drifts (1, 2 shows a new frame on
+    // every second tick). Values below 1 are taken as 1. Choosing a frame or
+    // a sequence starts the count again; the display clock ignores it.
+    void setStepPace(int frames, int ticks);
+    int stepPaceFrames() const { return paceFrames_; }
+    int stepPaceTicks() const { return paceTicks_; }
 
     const std::shared_ptr<ImageSheet>& sheet() const { return sheet_; }
     const std::vector<Sequence>& sequences() const { return seqs_; }
@@ -287,7 +316,8 @@ public:
 
     // Advances by time scale; called by the runtime once per display frame.
     void advanceFrame();
-    // Internal: one sheet frame on a step clock's tick, time scale ignored.
+    // Internal: a step clock's tick, its pace's worth of sheet frames (one
+    // by default), time scale ignored.
     void stepFrameInternal();
     unsigned long clockTicketInternal() const { return clockTicket_; }
     // Internal: the runtime let go of its entry for this sprite.
@@ -303,6 +333,10 @@ private:
     size_t seq_ = 0;
     int frame_ = 1;
     double acc_ = 0;
+    // The step clock's pace and the ticks' worth of frames not yet shown,
+    // in units of 1 / paceTicks_ of a frame.
+    int paceFrames_ = 1, paceTicks_ = 1;
+    long long paceAcc_ = 0;
     bool playing_ = false;
     struct SL {
         int id;

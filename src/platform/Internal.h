@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Affine.h"
@@ -36,8 +37,23 @@ TTF_Font* font(const std::string& fontId, int size);
 SDL_Surface* renderTextSurface(const std::string& text, const std::string& fontId, int size, int wrapWidth,
                                TextAlign align);
 void measureText(const std::string& text, const std::string& fontId, int size, int wrapWidth, int& w, int& h);
-// Loads any picture SDL_image reads as an RGBA32 surface; null on failure.
+// Loads a PNG or JPEG picture as an RGBA32 surface; null on failure. Its
+// header's size is checked first: a picture past the limits below, or one
+// whose size can't be read, is refused without being decoded.
 SDL_Surface* loadSurfaceRGBA(const std::string& fullPath, std::string& err);
+
+// ---- picture headers (PictureSize.cpp) ----
+// Limits well above the largest picture of the game (2048 x 1024).
+constexpr unsigned long kMaxPictureSide = 8192;
+constexpr unsigned long long kMaxPicturePixels = 16ull << 20;
+struct PictureSize {
+    unsigned long w = 0, h = 0;
+};
+// The size a PNG or JPEG file claims in its header; nullopt for other
+// content or a header cut short.
+std::optional<PictureSize> pictureHeaderSize(std::string_view bytes);
+// Why a picture of this size can't be used; empty when it can.
+std::string pictureRefusal(const PictureSize& s);
 
 // ---- display (Display.cpp) ----
 Affine2D localToParent(const DisplayObject& o);

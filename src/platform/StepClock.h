@@ -24,9 +24,9 @@ public:
     // until given another clock (or null, the display clock).
     ~StepClock();
 
-    // One tick: every playing on-stage sprite of the clock advances exactly
-    // one sheet frame, whatever its time scale, and fires its "sprite"
-    // events now, in the order the sprites joined; then every transition of
+    // One tick: every playing on-stage sprite of the clock advances by its
+    // step pace (one sheet frame unless told otherwise), whatever its time
+    // scale, and fires its "sprite" events now, in the order the sprites joined; then every transition of
     // the clock advances by one display frame's worth (1000/30 ms) of its
     // tween time. Sprites and transitions that join during a tick start on
     // the next one. A tick asked for from inside a tick is refused (logged).

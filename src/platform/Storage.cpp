@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +113,49 @@ std::optional<std::string> documentPath(const std::string& fileName) {
     return documentsDir() + "/" + fileName;
 }
 
+std::optional<std::string> followLinks(const std::string& fullPath, std::string& err) {
+    // As many links as the kernel itself follows before it gives up.
+    constexpr int kMaxLinks = 40;
+    std::string path = fullPath;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buf.size()) {
+            err = fullPath + ": cannot read the link " + path + (n < 0 ? ": " + errnoText(errno) : "");
+            return std::nullopt;
+        }
+        const std::string target(buf.data(), static_cast<size_t>(n));
+        path = target.front() == '/' ? target : parentOf(path) + "/" + target;
+    }
+    err = fullPath + ": " + errnoText(ELOOP);
+    return std::nullopt;
+}
+
+LockStatus lockDocumentsDir(std::string& err) {
+    // Kept open for the life of the process: closing it would drop the lock.
+    static int lockFd = -1;
+    if (lockFd >= 0) return LockStatus::Held;
+    const std::string path = documentsDir() + "/" + kLockFile;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        err = path + ": " + errnoText(errno);
+        return LockStatus::Failed;
+    }
+    int rc = 0;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int e = errno;
+        ::close(fd);
+        err = path + ": " + errnoText(e);
+        return e == EWOULDBLOCK ? LockStatus::Busy : LockStatus::Failed;
+    }
+    lockFd = fd;
+    return LockStatus::Held;
+}
+
 namespace {
 ReadResult readGuarded(const std::string& fullPath, size_t maxBytes, bool headOnly) {
     ReadResult r;
@@ -173,7 +218,12 @@ ReadResult readFile(const std::string& fullPath, size_t maxBytes) { return readG
 
 ReadResult readFileHead(const std::string& fullPath, size_t maxBytes) { return readGuarded(fullPath, maxBytes, true); }
 
-int removeStaleTemporaries(const std::string& fullPath) {
+int removeStaleTemporaries(const std::string& linkOrFile) {
+    // The temporaries lie where writes put them: beside a link's target.
+    std::string err;
+    const auto target = followLinks(linkOrFile, err);
+    if (!target) return 0;
+    const std::string& fullPath = *target;
     const std::string dir = parentOf(fullPath);
     const std::string prefix = "." + fs::path(fullPath).filename().string() + ".tmp-";
     DIR* d = ::opendir(dir.c_str());
@@ -195,11 +245,16 @@ int removeStaleTemporaries(const std::string& fullPath) {
     return removed;
 }
 
-bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::string& err) {
-    if (fullPath.empty()) {
+bool writeFileAtomic(const std::string& linkOrFile, const std::string& data, std::string& err) {
+    if (linkOrFile.empty()) {
         err = "no file name given";
         return false;
     }
+    // Renaming over a link would replace the link itself, and its target
+    // would never see another save: write beside the target instead.
+    const auto target = followLinks(linkOrFile, err);
+    if (!target) return false;
+    const std::string& fullPath = *target;
     const std::string dir = parentOf(fullPath);
     const std::string base = fs::path(fullPath).filename().string();
     if (base.empty()) {
@@ -271,8 +326,14 @@ std::optional<std::string> placeAside(const std::string& fullPath, const std::st
 }
 }  // namespace
 
-std::optional<std::string> writeAside(const std::string& fullPath, const std::string& suffix, const std::string& data) {
-    return placeAside(fullPath, suffix, "keep a copy of", [&data](const std::string& target) {
+std::optional<std::string> writeAside(const std::string& linkOrFile, const std::string& suffix, const std::string& data) {
+    std::string why;
+    const auto fullPath = followLinks(linkOrFile, why);
+    if (!fullPath) {
+        plat::log("storage: " + why);
+        return std::nullopt;
+    }
+    return placeAside(*fullPath, suffix, "keep a copy of", [&data](const std::string& target) {
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0) return EEXIST;
         std::string err;
@@ -282,11 +343,14 @@ std::optional<std::string> writeAside(const std::string& fullPath, const std::st
     });
 }
 
-std::optional<std::string> moveAside(const std::string& fullPath, const std::string& suffix) {
+std::optional<std::string> moveAside(const std::string& linkOrFile, const std::string& suffix) {
+    std::string err;
+    const auto target = linkOrFile.empty() ? std::nullopt : followLinks(linkOrFile, err);
     struct stat st {};
-    if (fullPath.empty() || ::lstat(fullPath.c_str(), &st) != 0) return std::nullopt;
+    if (!target || ::lstat(target->c_str(), &st) != 0) return std::nullopt;
+    const std::string& fullPath = *target;
     return placeAside(fullPath, suffix, "move aside",
-                      [&fullPath](const std::string& target) { return renameNoReplace(fullPath, target); });
+                      [&fullPath](const std::string& to) { return renameNoReplace(fullPath, to); });
 }
 
 }  // namespace plat::storage

@@ -37,15 +37,32 @@ ReadResult readFileHead(const std::string& fullPath, size_t maxBytes);
 
 // Temporary file beside the target, written, flushed (fsync), renamed over
 // the target, folder synced. False with a reason when any step failed; the
-// old file is then untouched.
+// old file is then untouched. A path that is a symbolic link (a file kept in
+// a synced folder) is written through: the link's target gets the content
+// and the link stays a link.
 bool writeFileAtomic(const std::string& fullPath, const std::string& data, std::string& err);
 
 // Removes the temporary files that writeFileAtomic leaves beside fullPath
 // when the process is killed mid-write; answers how many went.
 int removeStaleTemporaries(const std::string& fullPath);
 
+// The file a path names once its symbolic links are followed (the path
+// itself when it is none); the last target need not exist yet. nullopt
+// (with the reason) for a loop of links.
+std::optional<std::string> followLinks(const std::string& fullPath, std::string& err);
+
+// One game owns a data folder at a time: an advisory lock (flock) on
+// "thornvale.lock" in the documents folder, held until the process ends,
+// however it ends; the kernel drops it, so no stale lock is ever left.
+// Busy when another process holds it; Failed (with the reason) when the
+// lock could not be taken for another reason.
+enum class LockStatus { Held, Busy, Failed };
+inline constexpr const char* kLockFile = "thornvale.lock";
+LockStatus lockDocumentsDir(std::string& err);
+
 // Renames the file to "<path>.<suffix>-<unix time>" (adding a counter when
-// taken) and answers the new path, or nullopt.
+// taken) and answers the new path, or nullopt. Both go beside a link's
+// target, as writes do.
 std::optional<std::string> moveAside(const std::string& fullPath, const std::string& suffix);
 // Writes data to a new file named as moveAside would name it, leaving the
 // original in place; answers the new path, or nullopt.

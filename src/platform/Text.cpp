@@ -215,6 +215,12 @@ SDL_Surface* loadSurfaceRGBA(const std::string& fullPath, std::string& err) {
         err = "can't read " + (file.status == storage::ReadStatus::Missing ? fullPath + ": missing" : file.error);
         return nullptr;
     }
+    const auto size = pictureHeaderSize(file.data);
+    const std::string refusal = size ? pictureRefusal(*size) : std::string("is not a PNG or JPEG picture");
+    if (!refusal.empty()) {
+        err = "refused " + fullPath + ": it " + refusal;
+        return nullptr;
+    }
     SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data.data(), static_cast<int>(file.data.size())), 1);
     if (!s) {
         err = "can't read " + fullPath + ": " + IMG_GetError();
