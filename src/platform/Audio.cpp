@@ -53,8 +53,12 @@ constexpr size_t kHistoryCap = 20000;
 
 // Native handles must go before the device closes; every live sound is
 // known here so close() can release them even while the game still holds
-// the sound objects.
-std::unordered_set<Sound*> g_live;
+// the sound objects. Never destroyed: a sound kept by another file's static
+// (the playing music) ends after this file's statics are gone.
+std::unordered_set<Sound*>& liveSounds() {
+    static auto* live = new std::unordered_set<Sound*>;
+    return *live;
+}
 
 bool g_mixer = false;  // a real SDL_mixer device is open
 bool g_deviceFailLogged = false;
@@ -124,7 +128,12 @@ void SDLCALL postMix(void*, Uint8* stream, int len) {
     if (g_sampleBytes == 4) limit(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / 4);
     if (!g_recording) return;
     const int bytes = std::max(1, SDL_AUDIO_BITSIZE(g_mixFormat) / 8);
-    g_mixedFrames += static_cast<uint64_t>(len) / static_cast<uint64_t>(bytes * g_mixChannels);
+    {
+        // Counted under the waiter's lock: a count between its test and its
+        // sleep would otherwise go unseen until the next buffer.
+        std::lock_guard<std::mutex> lock(g_mixedMutex);
+        g_mixedFrames += static_cast<uint64_t>(len) / static_cast<uint64_t>(bytes * g_mixChannels);
+    }
     g_mixedCv.notify_all();
 }
 
@@ -319,7 +328,7 @@ int playMixer(const SoundPtr& s, PlayOptions& o) {
 
 Sound::~Sound() {
     releaseNative();
-    g_live.erase(this);
+    liveSounds().erase(this);
 }
 
 double durationMs(const SoundPtr& s) { return s ? s->duration : 0; }
@@ -333,7 +342,7 @@ SoundPtr loadSound(const std::string& path) {
     }
     SoundPtr s = load(path, false);
     if (s) {
-        g_live.insert(s.get());
+        liveSounds().insert(s.get());
         g_effectCache[*full] = s;
     }
     return s;
@@ -341,7 +350,7 @@ SoundPtr loadSound(const std::string& path) {
 
 SoundPtr loadStream(const std::string& path) {
     SoundPtr s = load(path, true);
-    if (s) g_live.insert(s.get());
+    if (s) liveSounds().insert(s.get());
     return s;
 }
 
@@ -485,6 +494,8 @@ bool open(bool headless) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return true;
     }
+    // The device already mixes, but its thread reads what follows only from
+    // the post-mix hook, and installing the hook takes the device's lock.
     Uint16 format = 0;
     Mix_QuerySpec(&g_mixRate, &format, &g_mixChannels);
     g_mixFormat = format;
@@ -510,7 +521,7 @@ void close() {
         g_recording = false;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
-        for (Sound* s : g_live) s->releaseNative();
+        for (Sound* s : liveSounds()) s->releaseNative();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_mixer = false;
