@@ -1,13 +1,18 @@
-# A survival fight recorded through the disk audio driver: every effect it
-# asks for finds a mixer channel, and the recording holds the whole run.
-# -DEXE=thornvale -DINPUT=<input file> -DWORK=<folder>
+# A fight recorded through the disk audio driver: every effect it asks for
+# finds a mixer channel, and the recording holds the whole run.
+# -DEXE=thornvale -DLEVEL=<battle> -DFRAMES=<n> -DINPUT=<input file> -DWORK=<folder>
 file(MAKE_DIRECTORY ${WORK})
 set(raw ${WORK}/channels.raw)
 file(REMOVE ${raw})
-set(frames 3000)
+# A save folder of its own: the player's is neither touched nor, when a game
+# is open on it, in the way.
+file(REMOVE_RECURSE ${WORK}/save)
+file(MAKE_DIRECTORY ${WORK}/save)
+set(frames ${FRAMES})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=${raw} SDL_DISKAUDIODELAY=2
-          ${EXE} --headless --battle 103 --frames ${frames} --input ${INPUT} --screenshot ${WORK}/channels.png
+          ${EXE} --headless --battle ${LEVEL} --frames ${frames} --input ${INPUT} --screenshot ${WORK}/channels.png
+          --save-dir ${WORK}/save
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the run failed (${rc}):\n${err}")
