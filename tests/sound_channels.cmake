@@ -9,8 +9,10 @@ file(REMOVE ${raw})
 file(REMOVE_RECURSE ${WORK}/save)
 file(MAKE_DIRECTORY ${WORK}/save)
 set(frames ${FRAMES})
+# The device mixes about six times as fast as real time, the pace at which a
+# device left open at exit most often ran into freed memory.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=${raw} SDL_DISKAUDIODELAY=2
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=${raw} SDL_DISKAUDIODELAY=8
           ${EXE} --headless --battle ${LEVEL} --frames ${frames} --input ${INPUT} --screenshot ${WORK}/channels.png
           --save-dir ${WORK}/save
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
