@@ -7,19 +7,13 @@ TV_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf
-  wesnoth-1.16-data
+  wesnoth-1.16-data wesnoth-1.16-music
 )
-# scripts/play only: the music the art composer uses when it is there.
-TV_PLAY_PACKAGES=(wesnoth-1.16-music)
 # scripts/fuzz: clang with its libFuzzer runtime (Debian 12's clang 14).
 TV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 tv_install_deps() {
   tv_install_packages "${TV_PACKAGES[@]}"
-}
-
-tv_install_play_deps() {
-  tv_install_packages "${TV_PACKAGES[@]}" "${TV_PLAY_PACKAGES[@]}"
 }
 
 tv_install_fuzz_deps() {

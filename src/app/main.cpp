@@ -316,7 +316,11 @@ int run(int argc, char** argv) {
     if (o.battle) {
         BattleLaunch::openOnceStarted(o.battle, o.mode);
     }
-    return plat::run();
+    const int status = plat::run();
+    // The audio device mixes on its own thread until it is closed; closing it
+    // here, before the statics go, keeps that thread off freed memory.
+    plat::shutdown();
+    return status;
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -50,8 +53,12 @@ constexpr size_t kHistoryCap = 20000;
 
 // Native handles must go before the device closes; every live sound is
 // known here so close() can release them even while the game still holds
-// the sound objects.
-std::unordered_set<Sound*> g_live;
+// the sound objects. Never destroyed: a sound kept by another file's static
+// (the playing music) ends after this file's statics are gone.
+std::unordered_set<Sound*>& liveSounds() {
+    static auto* live = new std::unordered_set<Sound*>;
+    return *live;
+}
 
 bool g_mixer = false;  // a real SDL_mixer device is open
 bool g_deviceFailLogged = false;
@@ -85,6 +92,66 @@ std::array<std::deque<Play>, kAllChannels> g_started;
 // here for pump() on the game thread.
 std::mutex g_endMutex;
 std::vector<int> g_endQueue;
+
+// Recording (headless with the disk driver): the game clock runs as fast
+// as frames go, so each frame waits until the device has mixed up to the
+// game's time; otherwise a whole battle's sounds would pile into the first
+// seconds of the file. The device paces itself (SDL_DISKAUDIODELAY).
+std::atomic<bool> g_recording{false};
+int g_mixRate = 44100;
+int g_mixChannels = 2;
+int g_sampleBytes = 0;  // 4 when the mix is float, which is when it is limited
+Uint16 g_mixFormat = AUDIO_S16SYS;
+std::atomic<uint64_t> g_mixedFrames{0};
+std::mutex g_mixedMutex;
+std::condition_variable g_mixedCv;
+constexpr auto kRecordingStall = std::chrono::seconds(2);
+
+// The mix is made in float, which SDL does not clip, so a crowd of sounds
+// can sum past full scale; this limiter then brings it back under the
+// ceiling before the device's own format would clip it. Its gain drops at
+// once to what the loudest sample needs and recovers at 20 dB a second.
+constexpr float kLimitCeiling = 0.89125094f;  // -1 dBFS
+float g_limitGain = 1;  // audio thread only
+float g_limitRelease = 1;
+
+void limit(float* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const float a = std::abs(s[i]) * g_limitGain;
+        if (a > kLimitCeiling) g_limitGain *= kLimitCeiling / a;
+        s[i] *= g_limitGain;
+        g_limitGain = std::min(1.0f, g_limitGain * g_limitRelease);
+    }
+}
+
+void SDLCALL postMix(void*, Uint8* stream, int len) {
+    if (g_sampleBytes == 4) limit(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / 4);
+    if (!g_recording) return;
+    const int bytes = std::max(1, SDL_AUDIO_BITSIZE(g_mixFormat) / 8);
+    {
+        // Counted under the waiter's lock: a count between its test and its
+        // sleep would otherwise go unseen until the next buffer.
+        std::lock_guard<std::mutex> lock(g_mixedMutex);
+        g_mixedFrames += static_cast<uint64_t>(len) / static_cast<uint64_t>(bytes * g_mixChannels);
+    }
+    g_mixedCv.notify_all();
+}
+
+double mixedMs() { return static_cast<double>(g_mixedFrames.load()) * 1000.0 / g_mixRate; }
+
+bool recordingDriverAsked() {
+    const char* d = SDL_getenv("SDL_AUDIODRIVER");
+    return d && SDL_strcasecmp(d, "disk") == 0;
+}
+
+void waitForDevice() {
+    const double want = plat::nowMs();
+    std::unique_lock<std::mutex> lock(g_mixedMutex);
+    if (!g_mixedCv.wait_for(lock, kRecordingStall, [&] { return mixedMs() >= want; })) {
+        plat::log("audio: the recording device stopped mixing; the game no longer waits for it");
+        g_recording = false;
+    }
+}
 
 void SDLCALL onChannelEnd(int channel) {
     std::lock_guard<std::mutex> lock(g_endMutex);
@@ -261,7 +328,7 @@ int playMixer(const SoundPtr& s, PlayOptions& o) {
 
 Sound::~Sound() {
     releaseNative();
-    g_live.erase(this);
+    liveSounds().erase(this);
 }
 
 double durationMs(const SoundPtr& s) { return s ? s->duration : 0; }
@@ -275,7 +342,7 @@ SoundPtr loadSound(const std::string& path) {
     }
     SoundPtr s = load(path, false);
     if (s) {
-        g_live.insert(s.get());
+        liveSounds().insert(s.get());
         g_effectCache[*full] = s;
     }
     return s;
@@ -283,7 +350,7 @@ SoundPtr loadSound(const std::string& path) {
 
 SoundPtr loadStream(const std::string& path) {
     SoundPtr s = load(path, true);
-    if (s) g_live.insert(s.get());
+    if (s) liveSounds().insert(s.get());
     return s;
 }
 
@@ -375,6 +442,7 @@ bool silent() { return !g_mixer; }
 
 void pump() {
     std::vector<std::pair<int, Play>> done;
+    if (g_recording) waitForDevice();
     if (g_mixer) {
         std::vector<int> ends;
         {
@@ -413,18 +481,30 @@ void pump() {
 
 bool open(bool headless) {
     close();
-    if (headless) return true;
+    // Headless runs use the silent mixer unless they record to a file.
+    if (headless && !recordingDriverAsked()) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (!g_deviceFailLogged) plat::log(std::string("audio: no audio system (") + SDL_GetError() + "), playing silently");
         g_deviceFailLogged = true;
         return true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 2048) != 0) {
         if (!g_deviceFailLogged) plat::log(std::string("audio: cannot open the audio device (") + Mix_GetError() + "), playing silently");
         g_deviceFailLogged = true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return true;
     }
+    // The device already mixes, but its thread reads what follows only from
+    // the post-mix hook, and installing the hook takes the device's lock.
+    Uint16 format = 0;
+    Mix_QuerySpec(&g_mixRate, &format, &g_mixChannels);
+    g_mixFormat = format;
+    g_sampleBytes = SDL_AUDIO_ISFLOAT(format) ? 4 : 0;
+    g_limitGain = 1;
+    g_limitRelease = static_cast<float>(std::pow(10.0, 1.0 / (static_cast<double>(g_mixRate) * g_mixChannels)));
+    g_mixedFrames = 0;
+    g_recording = headless;
+    Mix_SetPostMix(postMix, nullptr);
     Mix_AllocateChannels(kEffectChannels);
     Mix_ChannelFinished(onChannelEnd);
     Mix_HookMusicFinished(onMusicEnd);
@@ -437,9 +517,11 @@ void close() {
     if (g_mixer) {
         Mix_ChannelFinished(nullptr);
         Mix_HookMusicFinished(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
+        g_recording = false;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
-        for (Sound* s : g_live) s->releaseNative();
+        for (Sound* s : liveSounds()) s->releaseNative();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_mixer = false;

@@ -14,8 +14,9 @@ class Sound;  // a loaded effect or stream
 using SoundPtr = std::shared_ptr<Sound>;
 
 // Effects play on channels 0..kEffectChannels-1; the one music stream has
-// a channel number of its own after them.
-constexpr int kEffectChannels = 32;
+// a channel number of its own after them. A big survival fight starts a
+// few dozen effects within a second; twice that leaves no sound unplayed.
+constexpr int kEffectChannels = 64;
 constexpr int kMusicChannel = kEffectChannels;
 
 // How long one pass of the sound lasts, in ms (the silent mixer reads WAV

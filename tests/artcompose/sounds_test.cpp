@@ -93,7 +93,7 @@ TEST(ArtSounds, TheWavHeaderDescribesItsSamples) {
 TEST(ArtSounds, AFileThatIsNoOggIsRefusedNotDecoded) {
     TempDir dir;
     spit(dir.path / "fake.ogg", "RIFF not really a sound");
-    std::vector<int16_t> pcm;
+    std::vector<float> pcm;
     int channels = 0, rate = 0;
     std::string err;
     EXPECT_FALSE(art::decodeOgg(dir.path / "fake.ogg", pcm, channels, rate, err));
@@ -104,7 +104,7 @@ TEST(ArtSounds, AFileThatIsNoOggIsRefusedNotDecoded) {
 TEST(ArtSounds, APackageOggBecomesTheWavTheTableNames) {
     const fs::path ogg = "/usr/share/games/wesnoth/1.16/data/core/sounds/bow.ogg";
     if (!fs::exists(ogg)) GTEST_SKIP() << "the art package is not installed";
-    std::vector<int16_t> pcm;
+    std::vector<float> pcm;
     int channels = 0, rate = 0;
     std::string err;
     ASSERT_TRUE(art::decodeOgg(ogg, pcm, channels, rate, err)) << err;

@@ -1,7 +1,10 @@
 // The sounds domain of the composer (tables: data/art/sounds.json): every
 // file of the game's sound tables replaced by the package's sound for what
 // it is, where the table names one that is installed.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -164,7 +167,7 @@ SoundPlan planSounds(DataReader& table, DataReader& game) {
     return plan;
 }
 
-bool decodeOgg(const fs::path& path, std::vector<int16_t>& pcm, int& channels, int& rate, std::string& err) {
+bool decodeOgg(const fs::path& path, std::vector<float>& pcm, int& channels, int& rate, std::string& err) {
     pcm.clear();
     OggVorbis_File vf;
     if (ov_fopen(path.string().c_str(), &vf) != 0) {
@@ -176,10 +179,12 @@ bool decodeOgg(const fs::path& path, std::vector<int16_t>& pcm, int& channels, i
     rate = vi ? static_cast<int>(vi->rate) : 0;
     bool ok = channels >= 1 && channels <= 8 && rate >= 4000 && rate <= 192000;
     if (!ok) err = "unusual stream layout";
-    char buf[16384];
     int link = 0;
     while (ok) {
-        const long got = ov_read(&vf, buf, sizeof buf, 0 /* little endian */, 2, 1, &link);
+        // Float, not 16-bit: the decoder's overshoot past full scale must
+        // reach the level step, not be clipped flat on the way.
+        float** planes = nullptr;
+        const long got = ov_read_float(&vf, &planes, 4096, &link);
         if (got == 0) break;
         if (got < 0) {
             if (got == OV_HOLE) continue;  // a lost page: carry on with the next
@@ -193,7 +198,8 @@ bool decodeOgg(const fs::path& path, std::vector<int16_t>& pcm, int& channels, i
             ok = false;
             break;
         }
-        const size_t n = static_cast<size_t>(got) / 2;
+        const size_t frames = static_cast<size_t>(got);
+        const size_t n = frames * static_cast<size_t>(channels);
         if (pcm.size() + n > kMaxSamples) {
             err = "longer than any effect should be";
             ok = false;
@@ -201,9 +207,8 @@ bool decodeOgg(const fs::path& path, std::vector<int16_t>& pcm, int& channels, i
         }
         const size_t at = pcm.size();
         pcm.resize(at + n);
-        for (size_t i = 0; i < n; ++i)
-            pcm[at + i] = static_cast<int16_t>(static_cast<uint8_t>(buf[2 * i]) |
-                                               (static_cast<uint16_t>(static_cast<uint8_t>(buf[2 * i + 1])) << 8));
+        for (size_t f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c) pcm[at + f * static_cast<size_t>(channels) + static_cast<size_t>(c)] = planes[c][f];
     }
     ov_clear(&vf);
     if (ok && pcm.empty()) {
@@ -211,6 +216,93 @@ bool decodeOgg(const fs::path& path, std::vector<int16_t>& pcm, int& channels, i
         ok = false;
     }
     return ok;
+}
+
+bool decodeWav(const std::string& bytes, std::vector<float>& pcm, int& channels, int& rate, std::string& err) {
+    pcm.clear();
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        err = "not a WAV file";
+        return false;
+    }
+    uint32_t format = 0, bits = 0;
+    bool haveFmt = false;
+    size_t pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const uint32_t len = u32(pos + 4);
+        const size_t body = pos + 8;
+        const size_t avail = std::min<size_t>(len, bytes.size() - body);
+        if (bytes.compare(pos, 4, "fmt ") == 0) {
+            if (avail < 16) break;
+            format = u16(body);
+            channels = static_cast<int>(u16(body + 2));
+            rate = static_cast<int>(u32(body + 4));
+            bits = u16(body + 14);
+            // WAVE_FORMAT_EXTENSIBLE: the real format is its sub-format's first two bytes.
+            if (format == 0xFFFE && avail >= 26) format = u16(body + 24);
+            haveFmt = true;
+        } else if (bytes.compare(pos, 4, "data") == 0) {
+            if (!haveFmt) break;
+            const bool pcmInt = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool pcmFloat = format == 3 && bits == 32;
+            if (!(pcmInt || pcmFloat) || channels < 1 || channels > 8 || rate < 4000 || rate > 192000) {
+                err = "a WAV layout the composer does not read (format " + std::to_string(format) + ", " +
+                      std::to_string(bits) + " bits)";
+                return false;
+            }
+            const size_t step = bits / 8;
+            const size_t n = avail / step;
+            if (n > kMaxSamples) {
+                err = "longer than any effect should be";
+                return false;
+            }
+            pcm.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const size_t at = body + i * step;
+                if (pcmFloat) {
+                    const uint32_t raw = u32(at);
+                    float f;
+                    std::memcpy(&f, &raw, sizeof f);
+                    pcm[i] = std::isfinite(f) ? f : 0.0f;
+                } else if (bits == 8) {
+                    pcm[i] = (static_cast<float>(static_cast<uint8_t>(bytes[at])) - 128.0f) / 128.0f;
+                } else {
+                    // Signed little-endian, widened to 32 bits from the top.
+                    uint32_t raw = 0;
+                    for (size_t b = 0; b < step; ++b) raw |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + b])) << (8 * (b + 4 - step));
+                    pcm[i] = static_cast<float>(static_cast<double>(static_cast<int32_t>(raw)) / 2147483648.0);
+                }
+            }
+            if (pcm.empty()) {
+                err = "no samples";
+                return false;
+            }
+            return true;
+        }
+        pos = body + len + (len & 1);
+    }
+    err = haveFmt ? "no data chunk" : "no fmt chunk";
+    return false;
+}
+
+float peakOf(const std::vector<float>& pcm) {
+    float peak = 0;
+    for (float v : pcm) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+std::vector<int16_t> levelled(const std::vector<float>& pcm) {
+    // Only loud files are turned down: the package's own balance between a
+    // soft step and a blast is kept.
+    const float peak = peakOf(pcm);
+    const double gain = peak > kPeakCeiling ? kPeakCeiling / peak : 1.0;
+    std::vector<int16_t> out(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double v = std::lround(static_cast<double>(pcm[i]) * gain * 32768.0);
+        out[i] = static_cast<int16_t>(std::clamp(v, -static_cast<double>(kPeakCeiling16), static_cast<double>(kPeakCeiling16)));
+    }
+    return out;
 }
 
 std::string wavBytes(const std::vector<int16_t>& pcm, int channels, int rate) {
@@ -277,17 +369,22 @@ int composeSounds(Context& ctx) {
                 return;
             }
             std::string bytes, err;
-            if (!job.stream && endsWith(used, ".ogg")) {
-                std::vector<int16_t> pcm;
+            if (!readBytes(*src, bytes)) {
+                ctx.fail(job.what + ": can't read " + used);
+                return;
+            }
+            if (!job.stream) {
+                // Loaded whole by the game: written as the plain WAV its name
+                // says, within the level ceiling.
+                std::vector<float> pcm;
                 int channels = 0, rate = 0;
-                if (!decodeOgg(*src, pcm, channels, rate, err)) {
+                const bool decoded = endsWith(used, ".ogg") ? decodeOgg(*src, pcm, channels, rate, err)
+                                                            : decodeWav(bytes, pcm, channels, rate, err);
+                if (!decoded) {
                     ctx.fail(job.what + ": " + used + ": " + err);
                     return;
                 }
-                bytes = wavBytes(pcm, channels, rate);
-            } else if (!readBytes(*src, bytes)) {
-                ctx.fail(job.what + ": can't read " + used);
-                return;
+                bytes = wavBytes(levelled(pcm), channels, rate);
             }
             if (!writeAtomically(*dst, bytes, err)) {
                 ctx.fail(job.what + ": " + err);

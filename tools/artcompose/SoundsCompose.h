@@ -37,9 +37,20 @@ struct SoundPlan {
 // `table`; an error of the game's tables is recorded in `game`.
 SoundPlan planSounds(DataReader& table, DataReader& game);
 
-// Decodes an Ogg Vorbis file to interleaved 16-bit samples.
-bool decodeOgg(const std::filesystem::path& path, std::vector<int16_t>& pcm, int& channels, int& rate,
+// The loudest sample an effect, voice or loop may hold: 1 dB under full
+// scale (10^(-1/20)), as a fraction and as the largest 16-bit sample within it.
+inline constexpr double kPeakCeiling = 0.8912509381337456;
+inline constexpr int16_t kPeakCeiling16 = 29203;
+
+// Decode to interleaved samples in -1..1 (beyond it where the source overshoots).
+bool decodeOgg(const std::filesystem::path& path, std::vector<float>& pcm, int& channels, int& rate,
                std::string& err);
+// A WAV file's bytes: 8-, 16-, 24- or 32-bit PCM or 32-bit float.
+bool decodeWav(const std::string& bytes, std::vector<float>& pcm, int& channels, int& rate, std::string& err);
+float peakOf(const std::vector<float>& pcm);
+// 16-bit samples with the peak at most kPeakCeiling: a louder sound is
+// scaled down as a whole, a quieter one is left as it is.
+std::vector<int16_t> levelled(const std::vector<float>& pcm);
 // A canonical 16-bit PCM WAV file of the samples.
 std::string wavBytes(const std::vector<int16_t>& pcm, int channels, int rate);
 
