@@ -69,9 +69,9 @@ TEST_F(PanelShots, VictoryDefeatAndSurvival) {
     gd.goldPointsLevel = 35;
     b().isGameOwer = true;
     ASSERT_TRUE(runUntil([] { return WinMenu::shown(); }));
-    ms(1600);  // the crystals are in and the medal of three crystals arrives
+    ms(2300);  // the crystals are in and the medal of three crystals has grown in
     shot("victory_medal.png");
-    ms(3500);
+    ms(2800);
     shot("victory.png");
     WinMenu::remove();
     HeroXpCounter::remove();
