@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "core/GameTimersManager.h"
 #include "core/LoadSave.h"
 #include "core/MedalManager.h"
+#include "core/NewMedalShower.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
 #include "core_reset.h"
@@ -74,6 +76,57 @@ protected:
 };
 
 // ---- win panel -------------------------------------------------------------------
+
+// A medal opened by a victory pops up over the panel, never over its title
+// (centred at the top, as wide as "Survival" at most); and the numbers of
+// each panel have their captions drawn beside them in the panel's picture.
+TEST_F(Campaign, TheMedalPopUpStandsClearOfThePanelTitle) {
+    GameData::get().CurrentLevel = 3;
+    WinMenu::showMenu(layer_, 20, 20, {}, [](const std::string&) {});
+    ms(600 + 3 * 300 + 100);  // the third crystal brings the level's medals
+    ASSERT_TRUE(NewMedalShower::isShowing());
+    ms(NewMedalShower::kGrowMs + 100);
+    auto popup = NewMedalShower::current();
+    ASSERT_TRUE(popup);
+    const plat::Bounds p = popup->contentBounds();
+    const plat::Bounds title{512 - 160, 95, 512 + 160, 205};
+    const bool apart = p.xMin >= title.xMax || p.xMax <= title.xMin || p.yMin >= title.yMax || p.yMax <= title.yMin;
+    EXPECT_TRUE(apart) << p.xMin << ".." << p.xMax << " x " << p.yMin << ".." << p.yMax;
+    EXPECT_LE(p.xMax, 1024) << "on the screen";
+    NewMedalShower::reset();
+}
+
+TEST_F(Campaign, EveryNumberOfTheResultPanelsHasItsCaptionInThePicture) {
+    std::ifstream in(std::string(TV_SOURCE_DIR) + "/data/art/interface.json");
+    const auto art = nlohmann::json::parse(in, nullptr, false, true);
+    ASSERT_TRUE(art.is_object());
+    constexpr double S = GameData::SCALE_CONST;
+    struct Case {
+        const char* picture;
+        const char* caption;
+        double x, y;  // where the panel writes the number
+    } cases[] = {
+        {"images/menu/winMenu/SurvivalBack.png", "Best score", 320, 270},
+        {"images/menu/winMenu/SurvivalBack.png", "Score", 697, 270},
+        {"images/menu/winMenu/SurvivalBack.png", "Wave", 512, 452},
+        {"images/menu/winMenu/SurvivalBack.png", "Gold", 780, 480},
+        {"images/menu/winMenu/Defeat.png", "Kept gold", 244 * S, 420 * S},
+        {"images/menu/winMenu/Defeat.png", "Gold this battle", 420 * S, 237 * S},
+        {"images/menu/winMenu/Voctory.png", "Crystals won", 402 * S, 379 * S},
+        {"images/menu/winMenu/HeroXpBack.png", "Level", 300, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + ": " + c.caption);
+        bool found = false;
+        const auto& entry = art["images"].value(c.picture, nlohmann::json::object());
+        for (const auto& cap : entry.value("captions", nlohmann::json::array()))
+            if (cap.value("text", "") == c.caption) {
+                const double dx = cap["at"][0].get<double>() - c.x, dy = cap["at"][1].get<double>() - c.y;
+                found = std::hypot(dx, dy) <= 70;
+            }
+        EXPECT_TRUE(found) << "no caption beside the number";
+    }
+}
 
 TEST(WinArithmetic, CrystalsFromLivesLost) {
     const std::pair<int, int> cases[] = {{2, 3}, {3, 2}, {9, 2}, {10, 1}, {119, 1}, {120, 0}, {-3, 3}};

@@ -139,6 +139,36 @@ TEST_F(Progress, SkillEightRaisesWhatSellingATowerReturns) {
 
 // ---- item shop -------------------------------------------------------------------
 
+// What cannot be had now is the picture at 0.39 of its brightness in every
+// channel, never a fade: a closed skill and an offer above the gold.
+TEST_F(Progress, AClosedSkillAndAnOfferAboveTheGoldAreTintedGreyNotFaded) {
+    auto expectTint = [](const plat::SpritePtr& s, double level, const char* what) {
+        ASSERT_TRUE(s) << what;
+        EXPECT_DOUBLE_EQ(s->tint.r, level) << what;
+        EXPECT_DOUBLE_EQ(s->tint.g, level) << what;
+        EXPECT_DOUBLE_EQ(s->tint.b, level) << what;
+        EXPECT_DOUBLE_EQ(s->tint.a, 1) << what;
+        EXPECT_DOUBLE_EQ(s->alpha, 1) << what;
+    };
+    GameData::get().goldPoints = 300;
+    show(GradeMenu::module());
+    expectTint(GradeMenu::iconSprite(5), 0.39, "tier 2, closed");
+    expectTint(GradeMenu::iconSprite(16), 0.39, "tier 4, closed");
+    expectTint(GradeMenu::iconSprite(1), 1, "tier 1, open");
+    module_.remove();
+
+    show(ShopMenu::module());
+    auto skin = [](int offer) {
+        auto b = ShopMenu::offerButton(offer);
+        return b ? b->skin : nullptr;
+    };
+    expectTint(skin(3), 0.39, "offer 3 at 500 gold");
+    expectTint(skin(8), 0.39, "offer 8 at 1500 gold");
+    expectTint(skin(5), 1, "offer 5 at exactly the gold");
+    expectTint(skin(1), 1, "offer 1 below the gold");
+}
+
+
 TEST_F(Progress, ShopHidesTheGunUntilSixteenLevelsAndGreysWhatCostsTooMuch) {
     GameData& gd = GameData::get();
     complete(15);

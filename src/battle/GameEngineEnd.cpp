@@ -124,7 +124,8 @@ void tEvenEndPausePast() {
         detail::showLoseMenu();
         SoundManager::playSound("sndLose");
     }
-    SoundManager::stopMusic();
+    // The battle's music plays on under the panel until the battle is torn
+    // down; only the field's loops end with the field.
     SoundManager::stopLoopSounds();
 }
 

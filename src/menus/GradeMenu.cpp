@@ -270,10 +270,13 @@ bool shown() { return Slot::current() != nullptr; }
 int selected() { return Slot::current() ? Slot::current()->selectedNum : 0; }
 bool buyEnabled() { return Slot::current() && Slot::current()->buyButton->enabled; }
 bool resetEnabled() { return Slot::current() && Slot::current()->resetButton->enabled; }
-bool iconGrey(int num) {
+plat::SpritePtr iconSprite(int num) {
     auto t = Slot::current();
-    return t && valid(num) && t->icons[static_cast<size_t>(num - 1)].icon &&
-           t->icons[static_cast<size_t>(num - 1)].icon->alpha < 1;
+    return t && valid(num) ? t->icons[static_cast<size_t>(num - 1)].icon : nullptr;
+}
+bool iconGrey(int num) {
+    auto icon = iconSprite(num);
+    return icon && icon->tint.r < 1;
 }
 int iconNumberFrame(int num) {
     auto t = Slot::current();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/MenuManager.h"
+#include "platform/Display.h"
 
 namespace GradeMenu {
 
@@ -33,7 +34,8 @@ bool shown();
 int selected();
 bool buyEnabled();
 bool resetEnabled();
-bool iconGrey(int skillNum);
+bool iconGrey(int skillNum);  // tinted grey
+plat::SpritePtr iconSprite(int skillNum);
 int iconNumberFrame(int skillNum);  // as shown
 std::string crystalText();
 std::string nameText();

@@ -56,12 +56,14 @@ plat::GroupPtr firstVisitHelp(const plat::GroupPtr& parent, const std::vector<st
     return g;
 }
 
+plat::Color greyTint(bool on) { return on ? plat::Color{kGrey, kGrey, kGrey, 1} : plat::Color{1, 1, 1, 1}; }
+
 void grey(const plat::SpritePtr& sprite, bool on) {
-    if (sprite) sprite->alpha = on ? 0.55 : 1;
+    if (sprite) sprite->tint = greyTint(on);
 }
 
 void grey(const std::shared_ptr<plat::Image>& image, bool on) {
-    if (image) image->tint = on ? plat::Color{kGrey, kGrey, kGrey, 1} : plat::Color{1, 1, 1, 1};
+    if (image) image->tint = greyTint(on);
 }
 
 std::string fourDigits(int n) {

@@ -33,11 +33,12 @@ ButtonPtr button(const std::string& skin, Button::ClickFn onClick, const plat::G
 plat::GroupPtr firstVisitHelp(const plat::GroupPtr& parent, const std::vector<std::string>& pictures,
                               std::function<void()> gone = {});
 
-// The grey look (0.39 of full brightness) of a sprite or an image. Sprites
-// have no tint of their own yet, so a sprite shows its grey by dimming.
+// The grey look of what cannot be had now: the picture multiplied by 0.39
+// in every colour channel, its opacity left as it is.
+inline constexpr double kGrey = 0.39;
+plat::Color greyTint(bool on);
 void grey(const plat::SpritePtr& sprite, bool on);
 void grey(const std::shared_ptr<plat::Image>& image, bool on);
-inline constexpr double kGrey = 0.39;
 
 // Four digits with leading zeros, as the art's file names count.
 std::string fourDigits(int n);

@@ -26,7 +26,6 @@ struct Offer {
     ButtonPtr button;
     EffectSpritePtr priceBack;
     std::shared_ptr<plat::Text> priceText;
-    bool grey = false;
 };
 
 struct Owned {
@@ -151,9 +150,9 @@ void Shop::tintOffers() {
     gold->text = std::to_string(gd.goldPoints) + " Gold";
     crystals->text = std::to_string(gd.skillPoints);
     for (auto& o : offersShown) {
-        o.grey = price(o.number) > gd.goldPoints;
-        grey(o.button->skin, o.grey);
-        o.priceText->color = o.grey ? kDarkRed : kBlack;
+        const bool tooDear = price(o.number) > gd.goldPoints;
+        grey(o.button->skin, tooDear);
+        o.priceText->color = tooDear ? kDarkRed : kBlack;
     }
 }
 
@@ -255,12 +254,15 @@ std::vector<int> offers() {
     return v;
 }
 int selected() { return Slot::current() ? Slot::current()->selectedOffer : 0; }
+ButtonPtr offerButton(int offer) {
+    if (auto s = Slot::current())
+        for (const auto& o : s->offersShown)
+            if (o.number == offer) return o.button;
+    return nullptr;
+}
 bool offerGrey(int offer) {
-    auto s = Slot::current();
-    if (!s) return false;
-    for (const auto& o : s->offersShown)
-        if (o.number == offer) return o.grey;
-    return false;
+    auto b = offerButton(offer);
+    return b && b->skin && b->skin->tint.r < 1;
 }
 std::vector<std::pair<int, int>> owned() {
     std::vector<std::pair<int, int>> v;

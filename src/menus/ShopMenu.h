@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Button.h"
 #include "core/MenuManager.h"
 
 namespace ShopMenu {
@@ -29,7 +30,8 @@ MenuManager::ScreenModule module();
 bool shown();
 std::vector<int> offers();  // the offers shown, in order
 int selected();
-bool offerGrey(int offer);
+bool offerGrey(int offer);  // its button tinted grey
+ButtonPtr offerButton(int offer);
 std::vector<std::pair<int, int>> owned();  // {item id, count} as shown
 std::string goldText();
 std::string crystalText();

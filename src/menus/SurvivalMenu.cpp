@@ -21,8 +21,7 @@ struct Panel {
     Screen::Answer answer;
     plat::GroupPtr group, panel;
     std::shared_ptr<plat::Text> best, score, wave, gold;
-    std::shared_ptr<plat::Image> submitImage;
-    ButtonPtr ranking, restart, quit;
+    ButtonPtr ranking, submitButton, restart, quit;
     AnimTextFieldPtr count;
     bool countDone = false;
     std::optional<int> index;
@@ -46,11 +45,9 @@ struct Panel {
 
         ranking = Button::create("buttons/mapMenu/btnRanking", [](const ButtonPtr&) { SurvivalMenu::press("ranking"); },
                                  panel, std::string("ranking"), 262, 470);
-        submitImage = plat::newImage(panel.get(), "images/menu/BtnSubmit.png", 512, 367);
-        submitImage->addTouchListener([](const plat::TouchEvent& e) {
-            if (e.phase == plat::TouchPhase::Began) SurvivalMenu::submit();
-            return true;
-        });
+        // A button like its neighbours, so it reads as one.
+        submitButton = Button::create("buttons/btnSubmit", [](const ButtonPtr&) { SurvivalMenu::submit(); }, panel,
+                                      std::string("submit"), 512, 367);
         auto on = [](const char* word) { return [word](const ButtonPtr&) { SurvivalMenu::press(word); }; };
         restart = Button::create("buttons/btnRestart", on(RESTART), panel, std::string(RESTART), 712, 694);
         quit = Button::create("buttons/btnQuit", on(QUIT), panel, std::string(QUIT), 312, 694);
@@ -79,7 +76,7 @@ struct Panel {
 
     void remove() {
         if (count) count->stop();
-        for (auto* b : {&ranking, &restart, &quit})
+        for (auto* b : {&ranking, &submitButton, &restart, &quit})
             if (*b) (*b)->removeSelf();
         if (group) group->removeSelf();
         answer.drop();
@@ -99,7 +96,7 @@ void showMenu(const plat::GroupPtr& parent, int wave, std::function<void(const s
 void remove() { Slot::drop(); }
 bool shown() { return Slot::current() != nullptr; }
 bool countDone() { return Slot::current() && Slot::current()->countDone; }
-bool submitShown() { return Slot::current() && Slot::current()->submitImage->isVisible; }
+bool submitShown() { return Slot::current() && Slot::current()->submitButton->visible; }
 std::string bestText() { return Slot::current() ? Slot::current()->best->text : ""; }
 std::string scoreText() { return Slot::current() ? Slot::current()->score->text : ""; }
 std::string waveText() { return Slot::current() ? Slot::current()->wave->text : ""; }
@@ -107,15 +104,19 @@ std::string waveText() { return Slot::current() ? Slot::current()->wave->text : 
 ButtonPtr button(const std::string& word) {
     auto p = Slot::current();
     if (!p) return nullptr;
-    return word == RESTART ? p->restart : word == QUIT ? p->quit : word == "ranking" ? p->ranking : nullptr;
+    return word == RESTART ? p->restart
+           : word == QUIT  ? p->quit
+           : word == "ranking" ? p->ranking
+           : word == "submit"  ? p->submitButton
+                               : nullptr;
 }
 
 void submit() {
     auto p = Slot::current();
-    if (!p || !p->submitImage->isVisible) return;
+    if (!p || !p->submitButton->visible) return;
     SoundManager::playSound("click");
-    // One submission per run: the image goes at once.
-    p->submitImage->isVisible = false;
+    // One submission per run: the button goes at once.
+    p->submitButton->hide();
     const GameData& gd = GameData::get();
     if (!p->index) return;
     const double bestScore = GameData::get().bestScoreArray.at(static_cast<size_t>(*p->index - 1));

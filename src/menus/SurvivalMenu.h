@@ -29,7 +29,7 @@ bool submitShown();
 std::string bestText();
 std::string scoreText();
 std::string waveText();
-ButtonPtr button(const std::string& word);  // "restart", "quit", "ranking"
+ButtonPtr button(const std::string& word);  // "restart", "quit", "ranking", "submit"
 void press(const std::string& word);
 void submit();
 

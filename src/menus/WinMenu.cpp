@@ -8,6 +8,7 @@
 #include "core/pinchlib.h"
 #include "heroes/ExperienceCounter.h"
 #include "menus/LevelsMenu.h"
+#include "menus/ProgressKit.h"
 #include "platform/Runtime.h"
 
 namespace WinMenu {
@@ -15,6 +16,7 @@ namespace WinMenu {
 namespace {
 
 constexpr double S = GameData::SCALE_CONST;
+constexpr double kButtonScale = 0.8;
 
 // Easy ranks below normal, normal below hard; no mode below them all.
 int rank(int mode) {
@@ -55,6 +57,7 @@ private:
     std::shared_ptr<plat::Rect> dim_;
     std::vector<plat::ObjectPtr> objects_;
     std::vector<EffectSpritePtr> sprites_;
+    EffectSpritePtr face_;
 };
 
 using Slot = Screen::Slot<Panel>;
@@ -76,6 +79,9 @@ void Panel::show(const plat::GroupPtr& parent, int total, int left, const MedalM
     auto back = plat::newImage(panel_.get(), "images/menu/winMenu/Voctory.png", 0, 0);
     back->anchorX = back->anchorY = 0;
     HeroXpCounter::show(panel_, 225 * S, 515 * S, crystals);
+    // The counter's bar is the current hero's: its face stands at the bar's left end.
+    face_ = EffectsEngine::createSprite(225 * S + 44, 515 * S + 45, "mapMenu/HeroRoundFace", panel_, gd.CurrentHero, {},
+                                        0.66, 0.66);
     Screen::fadeInModal(pending_, dim_, panel_);
     pending_.after(kRewardAtMs, [this] { showReward(); });
 }
@@ -108,11 +114,12 @@ void Panel::showCrystal(int i) {
 void Panel::afterCrystals() {
     grantLevelMedals(GameData::get(), crystals, flags_);
     medalsGranted = true;
+    // Either side of the experience counter, within the panel's frame.
     pending_.after(kButtonsWaitMs, [this] {
-        restart = Button::create("buttons/btnRestart", [](const ButtonPtr&) { WinMenu::press(RESTART); }, group_,
-                                 std::string(RESTART), 140, 700);
-        next = Button::create("buttons/btnContinue", [](const ButtonPtr&) { WinMenu::press(NEXT); }, group_,
-                              std::string(NEXT), GW() - 144, 700);
+        restart = ProgressKit::button("buttons/btnRestart", [](const ButtonPtr&) { WinMenu::press(RESTART); }, group_,
+                                      std::string(RESTART), 165, 700, kButtonScale);
+        next = ProgressKit::button("buttons/btnContinue", [](const ButtonPtr&) { WinMenu::press(NEXT); }, group_,
+                                   std::string(NEXT), GW() - 165, 700, kButtonScale);
     });
 }
 
@@ -126,6 +133,7 @@ void Panel::remove() {
     for (auto& s : sprites_)
         if (s && !s->removed()) EffectsEngine::removeAnimation(s);
     for (auto& o : objects_) o->removeSelf();
+    ProgressKit::drop(face_);
     if (gold) gold->removeSelf();
     if (group_) group_->removeSelf();
     answer_.drop();

@@ -437,6 +437,13 @@ void composeImage(Context& ctx, const ui::Table& table, const std::string& path,
                                                                     static_cast<uint8_t>(g.colour.g * 0.88),
                                                                     static_cast<uint8_t>(g.colour.b * 0.88), g.colour.a});
             }
+    for (const auto& k : e.sockets) {
+        const Box b{k[0] - k[2], k[1] - k[2], 2 * k[2], 2 * k[2]};
+        ui::fillRound(out, b, RGBA{16, 20, 28, 235});
+        ui::ring(out, k[0], k[1], k[2], std::max(2, k[2] / 7), RGBA{196, 160, 88, 255});
+    }
+    for (const auto& c : e.captions)
+        ui::label(out, c.text, c.at[0], c.at[1], c.size, kGold, "Baldur", std::max(20, 2 * std::min(c.at[0], w - c.at[0])));
     for (const auto& m : e.marks) {
         auto ic = ctx.sourcePicture(m.icon);
         if (!ic) {

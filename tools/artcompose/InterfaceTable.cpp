@@ -98,7 +98,7 @@ Entry readEntry(const Value& o, const Table& t) {
 
 ImageEntry readImage(const Value& o) {
     ImageEntry e;
-    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "box", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop", "marks", "titleAt", "grid"});
+    onlyKeys(o, {"picture", "dim", "icon", "disc", "iconBottom", "dialog", "margin", "box", "alpha", "title", "titleSize", "lines", "lineSize", "linesTop", "marks", "titleAt", "grid", "captions", "sockets"});
     e.picture = optPath(o, "picture");
     e.dim = o.numOr("dim", 0, 0, 1);
     e.icon = optPath(o, "icon");
@@ -151,6 +151,28 @@ ImageEntry readImage(const Value& o) {
                                  static_cast<uint8_t>(c.at(2).asInt(0, 255)), static_cast<uint8_t>(c.at(3).asInt(0, 255))};
             }
             e.grid = gr;
+        }
+    }
+    if (o.has("captions")) {
+        const Value l = o.list("captions", 1);
+        for (size_t i = 0; i < l.size(); ++i) {
+            const Value c = l.at(i).asObject();
+            if (!c.present()) continue;
+            onlyKeys(c, {"text", "at", "size"});
+            ImageEntry::Caption cap;
+            cap.text = c.text("text", true);
+            const Value a = c.list("at", 2, 2);
+            for (size_t k = 0; k < a.size(); ++k) cap.at[k] = a.at(k).asInt(0, 4096);
+            cap.size = c.integerOr("size", 22, 6, 120);
+            e.captions.push_back(cap);
+        }
+    }
+    if (o.has("sockets")) {
+        const Value l = o.list("sockets", 1);
+        for (size_t i = 0; i < l.size(); ++i) {
+            const Value k = l.at(i).asList(3, 3);
+            if (!k.present()) continue;
+            e.sockets.push_back({k.at(0).asInt(0, 4096), k.at(1).asInt(0, 4096), k.at(2).asInt(2, 400)});
         }
     }
     if (e.picture.empty() && e.icon.empty() && !e.disc && e.dialog.empty() && e.title.empty() && e.lines.empty() &&

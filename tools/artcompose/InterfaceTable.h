@@ -84,6 +84,16 @@ struct ImageEntry {
         RGBA colour{236, 222, 186, 220};
     };
     std::optional<Grid> grid;
+    // Words that say what the number the game writes beside them is: each
+    // centred on its point at its size, in the panel's gold.
+    struct Caption {
+        std::string text;
+        std::array<int, 2> at{0, 0};
+        int size = 22;
+    };
+    std::vector<Caption> captions;
+    // Round hollows (centre x, y and radius) for what the game sets in them.
+    std::vector<std::array<int, 3>> sockets;
 };
 
 // How the help pictures are made: the battle's help pages (a page of
