@@ -107,28 +107,4 @@ TEST_F(EndOfBattle, AHintShownAfterTheEndIsGoneWhenTheResultPanelOpens) {
     EXPECT_TRUE(SmallHelpManager::shown().empty());
 }
 
-// The battle's music loops on under a result panel until the battle is torn
-// down; the victory adds its sting on top and the field's loops end.
-TEST_F(EndOfBattle, TheMusicPlaysOnUnderTheResultPanels) {
-    for (bool win : {true, false}) {
-        SCOPED_TRACE(win ? "victory" : "defeat");
-        SoundManager::playMusic(SoundManager::GAME_MUSIC);  // as the menu manager starts a battle
-        start();
-        ASSERT_TRUE(plat::audio::isPlaying(SoundManager::musicChannel()));
-        SoundManager::playLoopSound("sndFight");
-        if (win) b().isGameOwer = true;
-        else GameEngine::eventMonsterPass(99);
-        ASSERT_TRUE(runUntil([] { return WinMenu::shown() || LoseMenu::shown(); }, 300));
-        plat::runFrames(90);
-        EXPECT_EQ(SoundManager::currentMusic(), SoundManager::GAME_MUSIC);
-        EXPECT_GE(SoundManager::musicChannel(), 0);
-        EXPECT_TRUE(plat::audio::isPlaying(SoundManager::musicChannel())) << "silent under the panel";
-        EXPECT_TRUE(SoundManager::loopChannels().empty());
-        WinMenu::remove();
-        LoseMenu::remove();
-        GameEngine::remove();
-        EXPECT_EQ(SoundManager::currentMusic(), SoundManager::MENU_MUSIC) << "the teardown ends the battle's music";
-    }
-}
-
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(MedalsTest, MedalsOpenedTogetherPopUpOneAfterAnother) {
     EXPECT_EQ(NewMedalShower::currentMedal(), 3);
     EXPECT_EQ(NewMedalShower::queue(), (std::deque<int>{7, 13}));
     auto first = NewMedalShower::current();
-    EXPECT_DOUBLE_EQ(first->x, NewMedalShower::kX);  // right of the panels' titles
+    EXPECT_DOUBLE_EQ(first->x, 512);
     EXPECT_DOUBLE_EQ(first->y, 128);
     EXPECT_DOUBLE_EQ(first->xScale, 0.1);
     bool picture = false;

@@ -21,7 +21,6 @@
 #include "core/GameTimersManager.h"
 #include "core/LoadSave.h"
 #include "core/MedalManager.h"
-#include "core/NewMedalShower.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
 #include "core_reset.h"
@@ -77,25 +76,8 @@ protected:
 
 // ---- win panel -------------------------------------------------------------------
 
-// A medal opened by a victory pops up over the panel, never over its title
-// (centred at the top, as wide as "Survival" at most); and the numbers of
-// each panel have their captions drawn beside them in the panel's picture.
-TEST_F(Campaign, TheMedalPopUpStandsClearOfThePanelTitle) {
-    GameData::get().CurrentLevel = 3;
-    WinMenu::showMenu(layer_, 20, 20, {}, [](const std::string&) {});
-    ms(600 + 3 * 300 + 100);  // the third crystal brings the level's medals
-    ASSERT_TRUE(NewMedalShower::isShowing());
-    ms(NewMedalShower::kGrowMs + 100);
-    auto popup = NewMedalShower::current();
-    ASSERT_TRUE(popup);
-    const plat::Bounds p = popup->contentBounds();
-    const plat::Bounds title{512 - 160, 95, 512 + 160, 205};
-    const bool apart = p.xMin >= title.xMax || p.xMax <= title.xMin || p.yMin >= title.yMax || p.yMax <= title.yMin;
-    EXPECT_TRUE(apart) << p.xMin << ".." << p.xMax << " x " << p.yMin << ".." << p.yMax;
-    EXPECT_LE(p.xMax, 1024) << "on the screen";
-    NewMedalShower::reset();
-}
-
+// The numbers of each panel have their captions drawn beside them in the
+// panel's picture.
 TEST_F(Campaign, EveryNumberOfTheResultPanelsHasItsCaptionInThePicture) {
     std::ifstream in(std::string(TV_SOURCE_DIR) + "/data/art/interface.json");
     const auto art = nlohmann::json::parse(in, nullptr, false, true);

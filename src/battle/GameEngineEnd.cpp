@@ -124,8 +124,7 @@ void tEvenEndPausePast() {
         detail::showLoseMenu();
         SoundManager::playSound("sndLose");
     }
-    // The battle's music plays on under the panel until the battle is torn
-    // down; only the field's loops end with the field.
+    SoundManager::stopMusic();
     SoundManager::stopLoopSounds();
 }
 

@@ -1,7 +1,5 @@
 // The pop-up of a newly opened medal: it grows in at the top of the screen,
-// right of the middle so that it never hides the title of the panel it
-// arrives over (a victory opens most medals), holds, fades and makes way for
-// the next one. Medals opened together are
+// holds, fades and makes way for the next one. Medals opened together are
 // shown one after another in the order they were opened.
 #pragma once
 
@@ -12,7 +10,7 @@
 
 namespace NewMedalShower {
 
-constexpr double kX = 816, kY = 128;
+constexpr double kX = 512, kY = 128;
 constexpr double kGrowMs = 500;
 constexpr double kHoldMs = 3000;
 constexpr double kFadeMs = 1000;
