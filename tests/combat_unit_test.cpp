@@ -427,7 +427,8 @@ TEST_F(CombatUnitData, ABossCastAtNoHealthStaysGuarded) {
         boss->timeToDoAttck();
         boss->run();
         EXPECT_FALSE(boss->isCanDelete && boss->currentPoint < 2) << t;
-        (void)victim;
+        // The fighter stood under the cast only; left there it would kill the layer below.
+        victim->deleteIt();
     }
 }
 
