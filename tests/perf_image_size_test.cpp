@@ -96,4 +96,22 @@ TEST_F(ImageSizeTest, OversizedPicturesAreRefusedWithoutDecoding) {
     EXPECT_TRUE(plat::Canvas::loadImage(jpg.string(), err_)) << err_;
 }
 
+// A file is decoded only as the format its header was checked as. This one
+// opens as a 1 x 1 JPEG whose first segment's length reads "<s": a loader
+// left to guess the format finds "<svg" in its first bytes and draws the
+// document there at the size it claims instead.
+TEST_F(ImageSizeTest, APictureDecodesOnlyAsTheFormatItsHeaderWasCheckedAs) {
+    const std::string svg = "vg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"200\">"
+                            "<rect width=\"300\" height=\"200\" fill=\"red\"/></svg>";
+    const size_t segment = 0x3c73;  // "<s"
+    const std::string frame("\xff\xc0\0\x11\x08\0\x01\0\x01\x03\x01\x22\0\x02\x11\x01\x03\x11\x01", 19);
+    write("twofaced.jpg", std::string("\xff\xd8\xff\xe1<s", 6) + svg + std::string(segment - 2 - svg.size(), ' ') +
+                              frame);
+    std::string err;
+    const auto img = plat::Canvas::loadImage((tempDir() / "twofaced.jpg").string(), err);
+    EXPECT_FALSE(img) << "decoded as " << (img ? std::to_string(img->width()) + " x " + std::to_string(img->height())
+                                               : std::string());
+    EXPECT_NE(err.find("twofaced.jpg"), std::string::npos) << err;
+}
+
 }  // namespace

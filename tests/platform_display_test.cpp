@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,121 @@ TEST_F(PlatformDisplay, ManyRemovalsKeepOrderAndHitsOfAPlainList) {
         EXPECT_EQ(names(plat::hitTest(500, 400)), topFirst);
         g->removeSelf();
     }
+}
+
+// Children moving between groups, restacked at an index, sorted or cleared
+// while slots emptied by earlier removals are still open, and groups removed
+// while holding such slots: each row ends with both groups ordered, indexed
+// and hit as two plain lists edited one step at a time.
+TEST_F(PlatformDisplay, MovesSortsAndGroupRemovalsMatchPlainLists) {
+    enum Kind { Remove, Move, Sort, Clear, Drop };
+    struct Op {
+        Kind kind;
+        int child = 0;   // Remove, Move
+        int group = 0;   // Move's target, Sort, Clear, Drop: 0 or 1
+        size_t at = 0;   // Move's index
+    };
+    constexpr int kN = 40;
+    const struct {
+        const char* name;
+        std::vector<Op> ops;
+    } table[] = {
+        {"to the other group with slots open in both",
+         {{Remove, 3}, {Remove, 5}, {Move, 7, 1, 0}, {Remove, 30}, {Move, 8, 1, 1}, {Move, 31, 0, 2}}},
+        {"back and forth onto a pending slot",
+         {{Remove, 0}, {Remove, 1}, {Move, 2, 1, 100}, {Move, 2, 0, 0}, {Move, 2, 1, 0}, {Move, 2, 0, 5}}},
+        {"restacked within its group below, at and past open slots",
+         {{Remove, 10}, {Remove, 11}, {Move, 12, 0, 10}, {Move, 4, 0, 30}, {Move, 19, 0, 17}, {Move, 0, 0, 10000}}},
+        {"the last one moved while slots are open below it",
+         {{Remove, 17}, {Move, 19, 0, 0}, {Move, 18, 1, 3}, {Remove, 16}, {Move, 15, 0, 15}}},
+        {"sorted with slots open", {{Remove, 2}, {Remove, 9}, {Sort, 0, 0}, {Remove, 12}, {Move, 3, 0, 4}}},
+        {"cleared with slots open", {{Remove, 2}, {Remove, 25}, {Clear, 0, 0}, {Move, 30, 0, 0}}},
+        {"a group removed holding open slots", {{Remove, 21}, {Remove, 23}, {Move, 4, 1, 1}, {Drop, 0, 1}}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        plat::GroupPtr g[2] = {plat::newGroup(), plat::newGroup()};
+        std::vector<std::string> plain[2];
+        std::vector<std::shared_ptr<plat::Rect>> kids;
+        for (int i = 0; i < kN; ++i) {
+            const int in = i < kN / 2 ? 0 : 1;
+            kids.push_back(box(g[in].get(), "c" + std::to_string(100 + i), 500, 400, 20, 20, false));
+            plain[in].push_back(kids.back()->name);
+        }
+        auto take = [&](const std::string& n) {
+            for (auto& p : plain) p.erase(std::remove(p.begin(), p.end(), n), p.end());
+        };
+        for (const Op& op : row.ops) {
+            const auto& kid = kids[static_cast<size_t>(op.child)];
+            auto& list = plain[op.group];
+            switch (op.kind) {
+                case Remove:
+                    kid->removeSelf();
+                    take(kid->name);
+                    break;
+                case Move:
+                    g[op.group]->insert(op.at, kid);
+                    take(kid->name);
+                    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(op.at, list.size())), kid->name);
+                    break;
+                case Sort:  // the highest name at the bottom
+                    g[op.group]->sortChildren(
+                        [](const plat::DisplayObject& a, const plat::DisplayObject& b) { return a.name > b.name; });
+                    std::stable_sort(list.begin(), list.end(), std::greater<>());
+                    break;
+                case Clear:
+                    g[op.group]->clear();
+                    list.clear();
+                    break;
+                case Drop:
+                    g[op.group]->removeSelf();
+                    list.clear();
+                    break;
+            }
+        }
+        std::vector<std::string> topFirst;
+        for (int in = 0; in < 2; ++in) {
+            std::vector<std::string> order;
+            for (const auto& k : g[in]->children()) order.push_back(k->name);
+            EXPECT_EQ(order, plain[in]) << "group " << in;
+            for (size_t i = 0; i < plain[in].size(); ++i)
+                EXPECT_EQ(g[in]->indexOf(g[in]->child(i).get()), static_cast<int>(i)) << "group " << in;
+            topFirst.insert(topFirst.end(), plain[in].begin(), plain[in].end());
+        }
+        std::reverse(topFirst.begin(), topFirst.end());
+        EXPECT_EQ(names(plat::hitTest(500, 400)), topFirst);
+        for (const auto& k : kids) {
+            const bool listed = std::count(plain[0].begin(), plain[0].end(), k->name) +
+                                    std::count(plain[1].begin(), plain[1].end(), k->name) ==
+                                1;
+            EXPECT_EQ(!k->removed(), listed) << k->name;
+            if (k->removed()) {
+                EXPECT_EQ(k->parent(), nullptr) << k->name;
+            }
+        }
+        for (auto& grp : g) grp->removeSelf();
+    }
+}
+
+// A listener that takes out children still waiting for the same touch, some
+// below it in the same group and one in another: none of them hears it.
+TEST_F(PlatformDisplay, ChildrenRemovedDuringATouchHearNothingOfIt) {
+    auto g = plat::newGroup();
+    std::vector<std::shared_ptr<plat::Rect>> kids;
+    for (int i = 0; i < 6; ++i) kids.push_back(box(g.get(), "k" + std::to_string(i), 200, 200, 40, 40, false));
+    auto other = plat::newGroup();
+    other->toBack();
+    auto under = box(other.get(), "under", 200, 200, 40, 40, false);
+    kids[5]->addTouchListener([&](const plat::TouchEvent&) {
+        for (int i : {1, 3, 4}) kids[static_cast<size_t>(i)]->removeSelf();
+        under->removeSelf();
+        return false;
+    });
+    plat::injectTouch(plat::TouchPhase::Began, 200, 200);
+    EXPECT_EQ(log_, (std::vector<std::string>{"k5:began", "k2:began", "k0:began"}));
+    std::vector<std::string> order;
+    for (const auto& k : g->children()) order.push_back(k->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"k0", "k2", "k5"}));
 }
 
 }  // namespace

@@ -192,6 +192,36 @@ TEST_F(PlatformRuntime, TransitionsReachTheirEndAndCompleteOnce) {
     EXPECT_NEAR(r->xScale, 2, 1e-9);
 }
 
+// Handles keep finding their own transition while others around them end
+// and leave: every third of forty is cancelled part way, after the shorter
+// ones have finished, and exactly the others complete.
+TEST_F(PlatformRuntime, HandlesFindTheirTransitionWhileOthersEnd) {
+    auto r = plat::newRect(nullptr, 0, 0, 10, 10);
+    constexpr int kN = 40;
+    std::vector<plat::TransitionHandle> handles;
+    std::vector<int> completed(kN, 0);
+    for (int i = 0; i < kN; ++i) {
+        plat::Tween t;
+        t.time = 100 + 50 * (i % 8);  // 100 to 450 ms
+        t.onComplete = [&completed, i] { ++completed[static_cast<size_t>(i)]; };
+        handles.push_back(plat::transitionTo(r, t));
+    }
+    plat::runFrames(7);  // 233 ms: the 100 and 150 ms ones are done and gone
+    for (int i = 0; i < kN; ++i) {
+        const bool ended = 100 + 50 * (i % 8) <= 233;
+        EXPECT_EQ(plat::transitionActive(handles[static_cast<size_t>(i)]), !ended) << i;
+        if (i % 3 == 0) plat::cancelTransition(handles[static_cast<size_t>(i)]);
+    }
+    plat::runFrames(20);
+    for (int i = 0; i < kN; ++i) {
+        const bool ended = 100 + 50 * (i % 8) <= 233;
+        EXPECT_EQ(completed[static_cast<size_t>(i)], ended || i % 3 != 0 ? 1 : 0) << i;
+        EXPECT_FALSE(plat::transitionActive(handles[static_cast<size_t>(i)])) << i;
+    }
+    plat::cancelTransition(handles.back());  // long gone: nothing to do
+    EXPECT_FALSE(plat::transitionActive(plat::TransitionHandle(1 << 30)));
+}
+
 TEST_F(PlatformRuntime, CancelledOrOrphanedTransitionsNeverComplete) {
     auto a = plat::newRect(nullptr, 0, 0, 10, 10);
     auto b = plat::newRect(nullptr, 0, 0, 10, 10);

@@ -46,11 +46,13 @@ SDL_Surface* loadSurfaceRGBA(const std::string& fullPath, std::string& err);
 // Limits well above the largest picture of the game (2048 x 1024).
 constexpr unsigned long kMaxPictureSide = 8192;
 constexpr unsigned long long kMaxPicturePixels = 16ull << 20;
+enum class PictureFormat { Png, Jpeg };
 struct PictureSize {
     unsigned long w = 0, h = 0;
+    PictureFormat format = PictureFormat::Png;
 };
-// The size a PNG or JPEG file claims in its header; nullopt for other
-// content or a header cut short.
+// The format of a PNG or JPEG file and the size its header claims; nullopt
+// for other content or a header cut short.
 std::optional<PictureSize> pictureHeaderSize(std::string_view bytes);
 // Why a picture of this size can't be used; empty when it can.
 std::string pictureRefusal(const PictureSize& s);

@@ -18,7 +18,7 @@ unsigned long be(std::string_view d, size_t at, size_t bytes) {
 std::optional<PictureSize> pngSize(std::string_view d) {
     static constexpr std::string_view kSig("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
     if (d.size() < 24 || d.substr(0, 16) != kSig) return std::nullopt;
-    return PictureSize{be(d, 16, 4), be(d, 20, 4)};
+    return PictureSize{be(d, 16, 4), be(d, 20, 4), PictureFormat::Png};
 }
 
 // The first start-of-frame segment of a JPEG holds its size; the segments
@@ -44,7 +44,7 @@ std::optional<PictureSize> jpegSize(std::string_view d) {
         const bool frame = m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
         if (frame) {
             if (len < 7 || i + 9 > d.size()) return std::nullopt;
-            return PictureSize{be(d, i + 7, 2), be(d, i + 5, 2)};
+            return PictureSize{be(d, i + 7, 2), be(d, i + 5, 2), PictureFormat::Jpeg};
         }
         i += 2 + len;
     }

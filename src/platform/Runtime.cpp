@@ -384,10 +384,21 @@ TransitionHandle transitionTo(const ObjectPtr& obj, Tween t, const StepClockPtr&
     return TransitionHandle(tr->id);
 }
 
+namespace {
+// By a binary search: the list stays in id order, as ids only grow, new
+// transitions join at the end and finished ones leave in order. A burst of
+// taps that each restart a menu's zoom then costs no walk of the list each.
+Transition* findTransition(TransitionHandle h) {
+    if (!h.valid()) return nullptr;
+    auto& v = rt().transitions;
+    auto it = std::lower_bound(v.begin(), v.end(), h.id(),
+                               [](const std::shared_ptr<Transition>& t, int id) { return t->id < id; });
+    return it != v.end() && (*it)->id == h.id() ? it->get() : nullptr;
+}
+}  // namespace
+
 void cancelTransition(TransitionHandle h) {
-    if (!h.valid()) return;
-    for (auto& t : rt().transitions)
-        if (t->id == h.id()) t->done = true;
+    if (Transition* t = findTransition(h)) t->done = true;
 }
 
 void cancelTransitionsOf(const DisplayObject* obj) {
@@ -397,10 +408,8 @@ void cancelTransitionsOf(const DisplayObject* obj) {
 }
 
 bool transitionActive(TransitionHandle h) {
-    if (!h.valid()) return false;
-    for (auto& t : rt().transitions)
-        if (t->id == h.id()) return !t->done;
-    return false;
+    const Transition* t = findTransition(h);
+    return t && !t->done;
 }
 
 // ---- input -----------------------------------------------------------------

@@ -221,7 +221,13 @@ SDL_Surface* loadSurfaceRGBA(const std::string& fullPath, std::string& err) {
         err = "refused " + fullPath + ": it " + refusal;
         return nullptr;
     }
-    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data.data(), static_cast<int>(file.data.size())), 1);
+    // Decoded as the format its header was checked for: left to guess, the
+    // decoder would take a file that also reads as another format (a JPEG
+    // whose first segment holds an svg document) for that one, at whatever
+    // size it claims there.
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data.data(), static_cast<int>(file.data.size()));
+    SDL_Surface* s = !rw ? nullptr : size->format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    if (rw) SDL_RWclose(rw);
     if (!s) {
         err = "can't read " + fullPath + ": " + IMG_GetError();
         return nullptr;
