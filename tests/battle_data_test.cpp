@@ -131,6 +131,9 @@ TEST(HostileContent, EachFileGivesOneLineNamingTheFileAndTheField) {
         {"deep level", Kind::Level, [](json& d) { d["MPoints"][0] = deepList(40); }, "Level1.json: nests deeper than 16"},
         {"5,000 tower points", Kind::Level, [&](json& d) { d["MPoints"] = posts(5000); },
          "Level1.json: MPoints: expected a list of at most 64 entries, got a list of 5000"},
+        // Far past the cap, yet read in a blink: the parse is linear in the file.
+        {"100,000 tower points", Kind::Level, [&](json& d) { d["MPoints"] = posts(100000); },
+         "Level1.json: MPoints: expected a list of at most 64 entries, got a list of 100000"},
         {"huge scenery", Kind::Level, [&](json& d) { d["TreeArray"] = posts(1000); },
          "Level1.json: TreeArray: expected a list of at most 100 entries"},
         {"20,000 road points", Kind::Level, [&](json& d) { d["roads"][0]["points"] = posts(20000); },

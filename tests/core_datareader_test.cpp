@@ -59,11 +59,17 @@ TEST_F(DataReaderFiles, OddFilesGiveOneLineNamingTheFileAtOnce) {
         std::ofstream(root_ / "data/huge.json") << "[";
         fs::resize_file(root_ / "data/huge.json", plat::storage::kMaxReadBytes + 1);
     }
+    // Text a data file might hold, past the cap for data under the asset
+    // root: parsed, each empty object would cost forty times its bytes.
+    std::string objects = "[{}";
+    while (objects.size() <= plat::kMaxAssetTextBytes) objects += ",{}";
+    write("data/objects.json", objects + "]");
     struct Case {
         const char* file;
         const char* why;
     };
     const Case cases[] = {
+        {"data/objects.json", "larger than 2097152 bytes"},
         {"data/fifo.json", "not a regular file"},
         {"data/link.json", "not a regular file"},
         {"data/device.json", "not a regular file"},
@@ -89,6 +95,10 @@ TEST_F(DataReaderFiles, OddFilesGiveOneLineNamingTheFileAtOnce) {
         EXPECT_EQ(e.find('\n'), std::string::npos) << e;
         EXPECT_LT(e.size(), 300u) << e;
     }
+    // The level and unit-record loaders read their text with the same cap.
+    std::string text, err;
+    EXPECT_FALSE(plat::readAssetText("data/objects.json", text, err));
+    EXPECT_NE(err.find("larger than 2097152 bytes"), std::string::npos) << err;
 }
 
 TEST(DataReaderValues, ErrorsNameTheFieldPathAndNeverDumpAValue) {

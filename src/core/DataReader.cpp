@@ -1,5 +1,6 @@
 #include "core/DataReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -83,6 +84,32 @@ std::string nullOverflows(const std::string& text, bool& changed) {
     return out;
 }
 
+// Whether a value or key of the text lies inside more than `limit` open
+// lists and objects: the parser's own callback would say the same, but it
+// walks every element already read each time an object in a list ends, so a
+// long list of objects (a level's posts) would take minutes to parse.
+bool nestsDeeper(const std::string& text, int limit) {
+    int open = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case ' ': case '\t': case '\r': case '\n': case ',': case ':': break;
+        case ']': case '}': open = std::max(0, open - 1); break;
+        default:
+            if (open > limit) return true;
+            if (c == '[' || c == '{') ++open;
+            else if (c == '"') inString = true;
+        }
+    }
+    return false;
+}
+
 std::string joinKey(const std::string& path, const std::string& key) {
     const std::string k = plat::printable(key, 40);
     return path.empty() ? k : path + "." + k;
@@ -114,29 +141,22 @@ std::optional<json> DataReader::parse(const std::string& text, std::string& why,
     std::string patched;
     if (overflowAsNull) patched = nullOverflows(text, changed);
     const std::string& input = changed ? patched : text;
-    bool tooDeep = false;
-    json::parser_callback_t cb = [&tooDeep](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxDepth) tooDeep = true;
-        return !tooDeep;  // once too deep, keep nothing more
-    };
+    if (nestsDeeper(input, kMaxDepth)) {
+        why = "nests deeper than " + std::to_string(kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     json doc;
     try {
-        doc = json::parse(input, cb, true);
+        doc = json::parse(input, nullptr, true);
     } catch (const json::parse_error& e) {
-        if (tooDeep) {
-            why = "nests deeper than " + std::to_string(kMaxDepth) + " levels";
-        } else if (std::string(e.what()).find("; expected end of input") != std::string::npos) {
+        if (std::string(e.what()).find("; expected end of input") != std::string::npos) {
             why = "has bytes after its JSON value (at byte " + std::to_string(e.byte) + ")";
         } else {
             why = "not JSON (syntax error at byte " + std::to_string(e.byte) + ")";
         }
         return std::nullopt;
     } catch (const json::exception&) {
-        why = tooDeep ? "nests deeper than " + std::to_string(kMaxDepth) + " levels" : "holds a number too large to read";
-        return std::nullopt;
-    }
-    if (tooDeep) {
-        why = "nests deeper than " + std::to_string(kMaxDepth) + " levels";
+        why = "holds a number too large to read";
         return std::nullopt;
     }
     if (doc.is_discarded()) {
@@ -165,8 +185,12 @@ DataReader DataReader::fromText(const std::string& label, const std::string& tex
 }
 
 DataReader DataReader::fromFile(const std::string& label, const std::string& fullPath, Mode mode) {
+    return read(label, fullPath, mode, plat::storage::kMaxReadBytes);
+}
+
+DataReader DataReader::read(const std::string& label, const std::string& fullPath, Mode mode, size_t maxBytes) {
     DataReader r(label, mode);
-    auto file = plat::storage::readFile(fullPath);
+    auto file = plat::storage::readFile(fullPath, maxBytes);
     if (file.status == plat::storage::ReadStatus::Missing) {
         r.s_->fail("", "missing");
     } else if (file.status == plat::storage::ReadStatus::Error) {
@@ -184,7 +208,7 @@ DataReader DataReader::fromAsset(const std::string& rel, Mode mode) {
         r.s_->fail("", "not a plain path under the asset folder");
         return r;
     }
-    return fromFile(rel, *full, mode);
+    return read(rel, *full, mode, plat::kMaxAssetTextBytes);
 }
 
 DataReader::Value DataReader::root() { return Value(s_.get(), s_->haveDoc ? &s_->doc : nullptr, ""); }

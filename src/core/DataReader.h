@@ -145,5 +145,6 @@ public:
 private:
     explicit DataReader(std::string label, Mode mode);
     void load(const std::string& text);
+    static DataReader read(const std::string& label, const std::string& fullPath, Mode mode, size_t maxBytes);
     std::unique_ptr<State> s_;
 };

@@ -85,7 +85,7 @@ bool readAssetText(const std::string& rel, std::string& out, std::string& err) {
         err = printable(rel) + ": not a plain path under the asset folder";
         return false;
     }
-    auto r = storage::readFile(*full);
+    auto r = storage::readFile(*full, kMaxAssetTextBytes);
     if (r.status != storage::ReadStatus::Ok) {
         err = rel + ": " + (r.status == storage::ReadStatus::Missing ? "missing (" + *full + ")" : r.error);
         return false;

@@ -155,7 +155,12 @@ std::optional<std::string> assetPath(const std::string& rel);
 // The rule assetPath applies: a relative path of plain segments, with no
 // "..", ".", empty segment, backslash or NUL, and nothing absolute.
 bool isSafeRelativePath(const std::string& rel);
-// Reads a whole asset file. False with "<rel>: <why>" in err.
+// The most a data file under the asset root may hold, twenty times our
+// largest: a parsed document takes up to forty times its text, so a file of
+// empty objects at the general read cap would take gigabytes.
+constexpr size_t kMaxAssetTextBytes = 2u << 20;
+// Reads a whole asset file, up to kMaxAssetTextBytes. False with
+// "<rel>: <why>" in err.
 bool readAssetText(const std::string& rel, std::string& out, std::string& err);
 
 void log(const std::string& line);
