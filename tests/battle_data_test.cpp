@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -15,8 +17,11 @@
 #include "battle/LevelLoader.h"
 #include "battle/Way.h"
 #include "battle_fixture.h"
+#include "combat/ManData.h"
+#include "headless_fixture.h"
 
 using namespace tv_test;
+namespace fs = std::filesystem;
 
 // ---- level files ----------------------------------------------------------------
 
@@ -208,6 +213,50 @@ TEST_F(BattleTest, ALevelFileTheValidatorRefusesIsNotPlayed) {
     for (int i = 0; i < 30; ++i) plat::runFrames(1);
     EXPECT_FALSE(LevelLoader::isLoaded());
     EXPECT_FALSE(exits.empty()) << "back to the map";
+}
+
+// A wave that names a unit whose record the validator refuses is no more
+// playable than one naming no record at all: the battle would field a
+// stand-in. The same rule holds a survival pool, whose waves are made in
+// memory and never pass the level checks.
+class UnusableRecords : public HeadlessTest {
+protected:
+    UnusableRecords() : HeadlessTest(AssetRoot::TempDir, "tv_records_") {}
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
+        const fs::path units = tempDir() / "data" / "units";
+        fs::create_directories(units);
+        const fs::path shipped = fs::path(TV_ASSET_DIR) / "data" / "units";
+        fs::copy_file(shipped / "Man30.json", units / "Man30.json");
+        std::ifstream in(shipped / "Man34.json");
+        auto rec = nlohmann::json::parse(in);
+        rec["maxHp"] = "NaN";
+        std::ofstream(units / "Man34.json") << rec.dump();
+        ManDataStore::reset();
+    }
+    void TearDown() override {
+        ManDataStore::reset();
+        HeadlessTest::TearDown();
+    }
+};
+
+TEST_F(UnusableRecords, AWaveOfAUnitWithoutAUsableRecordIsRefused) {
+    const WaveTable fine = {{{{30, 2}, {0, 3}, {30, 1}}}};
+    EXPECT_EQ(LevelCheck::unusableType(fine), "");
+    struct Case {
+        const char* what;
+        WaveTable waves;
+        int type;
+    } cases[] = {
+        {"a record the validator refuses", {{{{30, 1}}}, {{{34, 1}}}}, 34},
+        {"no record at all", {{{{30, 1}, {77, 1}}}}, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string why = LevelCheck::unusableType(c.waves);
+        EXPECT_NE(why.find("unit type " + std::to_string(c.type) + " "), std::string::npos) << why;
+        EXPECT_NE(why.find("Man" + std::to_string(c.type) + ".json"), std::string::npos) << why;
+    }
 }
 
 // ---- roads and routes -----------------------------------------------------------

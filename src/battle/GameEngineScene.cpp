@@ -111,7 +111,8 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     const LevelFile* file = LevelData::get(b.level);
     // A level the validator refuses is never played either: a road too long,
     // a unit type without a record (a wave that would never end).
-    const std::string refused = file ? LevelCheck::refusal(*file) : "";
+    std::string refused = file ? LevelCheck::refusal(*file) : "";
+    if (refused.empty() && waves) refused = LevelCheck::unusableType(*waves);
     if (!file || !waves || waves->empty() || !refused.empty()) {
         // Nothing to play: say so and go back to the map rather than show an
         // empty field the player can't leave.

@@ -192,6 +192,17 @@ std::string refusal(const LevelFile& f) {
     return problems.front() + (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
 }
 
+std::string unusableType(const WaveTable& waves) {
+    std::set<int> seen;
+    for (const Wave& wave : waves)
+        for (const auto& line : wave)
+            for (const WaveEntry& e : line)
+                if (e.type > 0 && seen.insert(e.type).second && !ManDataStore::readable(e.type))
+                    return "unit type " + std::to_string(e.type) + " has no record the battle can use (" +
+                           ManDataStore::recordPath(e.type) + ")";
+    return "";
+}
+
 std::vector<std::string> checkAll() {
     std::vector<std::string> out;
     for (int n = 1; n <= GameData::kLevels; ++n) {

@@ -22,6 +22,10 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label);
 // how many more) for a level read from its file, "" when it is fit or was
 // made in memory (tests).
 std::string refusal(const LevelFile& f);
+// Why the battle must not play these waves: the first unit type they release
+// whose record can't be used (missing, or one the validator refuses), so a
+// survival pool is held to the same rule as a level's wave table.
+std::string unusableType(const WaveTable& waves);
 // Every level 1..29 (a missing file is a problem) and the unit types that
 // the tower menus show on a two-column stat card.
 std::vector<std::string> checkAll();
