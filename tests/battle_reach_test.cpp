@@ -116,10 +116,12 @@ TEST_F(Reach, TheSurvivalScorePlateLeavesThePortraitClear) {
     EXPECT_EQ(HeroManager::getSelectedHero(), HeroManager::getFirstHero());
 }
 
+// Posts of the shipped maps that lie this close to the top-right buttons.
+const plat::Point kCornerPosts[] = {{931, 118}, {906, 172}, {954, 278}};
+
 TEST_F(Reach, ATowerMenuByTheTopRightButtonsOpensWhereItsIconsTakeTaps) {
     start();
-    // Posts of the shipped maps lie this close to the corner.
-    for (const plat::Point post : {plat::Point{931, 118}, plat::Point{906, 172}, plat::Point{954, 278}}) {
+    for (const plat::Point post : kCornerPosts) {
         SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
         TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
         ASSERT_TRUE(t);
@@ -187,7 +189,7 @@ TEST_F(Reach, AFullCornerTowersUpgradeOptionsOpenOnScreenAndTakeTaps) {
     start();
     // Both options of a defender of type 21 stand side by side 60 above its
     // icon; for the third slot that is the top-right-most place a menu has.
-    for (const plat::Point post : {plat::Point{931, 118}, plat::Point{906, 172}, plat::Point{954, 278}}) {
+    for (const plat::Point post : kCornerPosts) {
         SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
         TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
         ASSERT_TRUE(t);

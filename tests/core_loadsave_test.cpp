@@ -463,6 +463,24 @@ bool holdsLock(pid_t pid) {
     return false;
 }
 
+// Starts a game that keeps running, quiet, and waits until it holds its
+// save folder's lock (or gives up after ten seconds). Answers its pid.
+pid_t startLockingGame(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (rc != 0) return -1;
+    for (int i = 0; i < 1000 && !holdsLock(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pid;
+}
+
 TEST_F(LoadSaveTest, ASecondCopyOnTheSameFolderStopsWithOneLineAndWritesNothing) {
     g().goldPoints = 777;
     ASSERT_TRUE(LoadSave::save());
@@ -471,17 +489,8 @@ TEST_F(LoadSaveTest, ASecondCopyOnTheSameFolderStopsWithOneLineAndWritesNothing)
     // The first copy holds the folder for as long as it runs.
     const std::string dir = dir_.string();
     std::vector<std::string> args = {TV_THORNVALE_EXE, "--headless", "--frames", "100000000", "--save-dir", dir};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t first = 0;
-    ASSERT_EQ(posix_spawn(&first, argv[0], &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    for (int i = 0; i < 1000 && !holdsLock(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pid_t first = startLockingGame(args);
+    ASSERT_GT(first, 0);
     ASSERT_TRUE(holdsLock(first));
 
     for (const char* second : {"--headless --frames 30", ""}) {
@@ -518,17 +527,8 @@ TEST_F(LoadSaveTest, AFolderThePlayerCannotWriteIsStillLockedAgainstASecondCopy)
     std::vector<std::string> args = {"/bin/sh", "-c",
                                      "exec env " + asNobody + " '" + std::string(TV_THORNVALE_EXE) +
                                          "' --headless --frames 100000000"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t first = 0;
-    ASSERT_EQ(posix_spawn(&first, argv[0], &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    for (int i = 0; i < 1000 && !holdsLock(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pid_t first = startLockingGame(args);
+    ASSERT_GT(first, 0);
     const bool held = holdsLock(first);
     auto [status, err] = runGame("--headless --frames 3", asNobody);
     ::kill(first, SIGKILL);
