@@ -83,6 +83,7 @@ TEST_F(ShippedLevels, EachLevelFaultIsNamed) {
         {"uneven", 7, 4, [](LevelFile& f) { f.roads[1][10].x += 0.5; }, "roads[1].points: uneven"},
         {"unknown unit", 7, 4, [](LevelFile& f) { f.waves[1][2] = {{0, 2}, {400, 1}}; }, "unit type 400 has no record"},
         {"empty wave", 7, 4, [](LevelFile& f) { f.waves[3] = Wave(4, WaveLine{{0, 0}}); }, "waves[3]: releases no unit"},
+        {"units counted none", 7, 4, [](LevelFile& f) { f.waves[3] = Wave(4, WaveLine{{34, 0}}); }, "waves[3]: releases no unit"},
         {"level 2 waves", 2, 1, [](LevelFile& f) { f.waves.resize(4); }, "at least 5 waves"},
         {"level 4 last wave", 4, 4, [](LevelFile& f) { f.waves.back() = Wave(4, WaveLine{{30, 12}}); }, "needs 315"},
         {"level 16 last wave", 16, 4, [](LevelFile& f) { f.waves.back() = Wave(4, WaveLine{{30, 17}}); }, "needs 450"},

@@ -123,7 +123,7 @@ std::vector<std::string> check(const LevelFile& f, const std::string& label) {
         for (size_t k = 0; k < f.waves[w].size(); ++k)
             for (size_t e = 0; e < f.waves[w][k].size(); ++e) {
                 const WaveEntry& en = f.waves[w][k][e];
-                if (en.type > 0) anyUnit = true;
+                if (en.type > 0 && en.count > 0) anyUnit = true;
                 if (en.type > 0 && !hasRecord(en.type))
                     problem("waves[" + std::to_string(w) + "][" + std::to_string(k) + "][" + std::to_string(e) + "]",
                             "unit type " + std::to_string(en.type) + " has no record");
