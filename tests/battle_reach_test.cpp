@@ -119,13 +119,19 @@ TEST_F(Reach, TheSurvivalScorePlateLeavesThePortraitClear) {
 // Posts of the shipped maps that lie this close to the top-right buttons.
 const plat::Point kCornerPosts[] = {{931, 118}, {906, 172}, {954, 278}};
 
+// A swordsmen's post there, with money enough for whatever its menu offers.
+TowerPtr cornerTower(plat::Point post) {
+    TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
+    if (t) GameEngine::current().money = 10000;
+    return t;
+}
+
 TEST_F(Reach, ATowerMenuByTheTopRightButtonsOpensWhereItsIconsTakeTaps) {
     start();
     for (const plat::Point post : kCornerPosts) {
         SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
-        TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
+        TowerPtr t = cornerTower(post);
         ASSERT_TRUE(t);
-        b().money = 10000;
         tap(post);
         plat::runFrames(15);  // the zoom-in
         ASSERT_TRUE(t->menuShown);
@@ -165,9 +171,8 @@ TEST_F(Reach, APostByAnyScreenEdgeOpensItsIconsWhollyOnScreen) {
     for (const plat::Point post : {plat::Point{12, 400}, plat::Point{1012, 420}, plat::Point{500, 760},
                                    plat::Point{12, 760}}) {
         SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
-        TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
+        TowerPtr t = cornerTower(post);
         ASSERT_TRUE(t);
-        b().money = 10000;
         t->eventIconClick(1);
         t->showMenu();
         plat::runFrames(15);  // the zoom-in
@@ -191,9 +196,8 @@ TEST_F(Reach, AFullCornerTowersUpgradeOptionsOpenOnScreenAndTakeTaps) {
     // icon; for the third slot that is the top-right-most place a menu has.
     for (const plat::Point post : kCornerPosts) {
         SCOPED_TRACE(std::to_string(post.x) + "," + std::to_string(post.y));
-        TowerPtr t = GameEngine::createTower(post.x, post.y, 1);
+        TowerPtr t = cornerTower(post);
         ASSERT_TRUE(t);
-        b().money = 10000;
         for (int k = 0; k < 3; ++k) t->eventIconClick(21);
         plat::runFrames(60);  // the three stand on their post
         tap(post);
