@@ -1,6 +1,6 @@
-// tv_survival_run MAP SAVE_DIR [WAVES]: a survival map played headless by the
-// reference player, as `thornvale --simulate` plays it, until its WAVES-th
-// wave (50 by default) has come out in full. The reference player is beaten
+// tv_survival_run MAP SAVE_DIR [WAVES [SEED]]: a survival map played headless
+// by the reference player, as `thornvale --simulate` plays it, until its
+// WAVES-th wave (50 by default) has come out in full, on SEED (1 by default). The reference player is beaten
 // long before that, so the run keeps its lives topped up through the battle
 // itself: the figure is the rate of the deep waves, which no real player's
 // battle would otherwise reach. Timed from outside; prints one JSON line.
@@ -32,13 +32,15 @@ int fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) return fail("usage: tv_survival_run MAP SAVE_DIR [WAVES]");
+    if (argc < 3 || argc > 5) return fail("usage: tv_survival_run MAP SAVE_DIR [WAVES [SEED]]");
     const int map = std::atoi(argv[1]);
-    const int waves = argc == 4 ? std::atoi(argv[3]) : 50;
+    const int waves = argc >= 4 ? std::atoi(argv[3]) : 50;
+    const long long seed = argc == 5 ? std::atoll(argv[4]) : 1;
     if (map <= GameData::kSurvivalLevelBase || waves < 1) return fail("MAP must be a survival map, WAVES from 1");
+    if (seed < 1) return fail("SEED must be a whole number from 1");
     plat::setAssetRoot(TV_ASSET_DIR);
     plat::storage::setDocumentsDir(argv[2]);
-    Config::setSeed(1);
+    Config::setSeed(static_cast<unsigned long long>(seed));
     plat::RunConfig rc;
     rc.headless = true;
     std::string err;
