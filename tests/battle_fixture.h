@@ -11,7 +11,6 @@
 #include "battle/LevelData.h"
 #include "battle/PanelHooks.h"
 #include "combat/ManData.h"
-#include "core/Button.h"
 #include "core/Config.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
@@ -22,6 +21,7 @@
 #include "core/UnitsLoader.h"
 #include "headless_fixture.h"
 #include "platform/Runtime.h"
+#include "widgets/Button.h"
 
 namespace tv_test {
 

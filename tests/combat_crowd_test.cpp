@@ -16,7 +16,7 @@
 #include "battle_fixture.h"
 #include "combat/Tower.h"
 #include "core/GameData.h"
-#include "core/MaskedBack.h"
+#include "widgets/MaskedBack.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/DesktopCursor.h"
 #include "core/GameServices.h"
 #include "core/LeaderboardTable.h"
 #include "core/Observer.h"
@@ -22,6 +21,7 @@
 #include "headless_fixture.h"
 #include "platform/Runtime.h"
 #include "platform/System.h"
+#include "widgets/DesktopCursor.h"
 
 namespace fs = std::filesystem;
 using plat::TouchPhase;

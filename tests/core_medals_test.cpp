@@ -10,9 +10,9 @@
 #include "core/Config.h"
 #include "core/GameServices.h"
 #include "core/MedalManager.h"
-#include "core/NewMedalShower.h"
 #include "headless_fixture.h"
 #include "platform/Runtime.h"
+#include "widgets/NewMedalShower.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,6 @@
 // drives screens starts from, and leaves, a clean game.
 #pragma once
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
@@ -10,6 +9,7 @@
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
+#include "widgets/Button.h"
 
 namespace tv_test {
 

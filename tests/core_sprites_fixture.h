@@ -11,13 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "core/GameTimersManager.h"
 #include "core/UnitsLoader.h"
 #include "headless_fixture.h"
 #include "platform/Canvas.h"
 #include "platform/Runtime.h"
+#include "widgets/Button.h"
 
 namespace sprites_test {
 

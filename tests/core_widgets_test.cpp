@@ -1,12 +1,12 @@
 // The small battle widgets: floating labels, the health bar, the counting
 // text and the level's touch back.
-#include "core/AnimTextField.h"
 #include "core/GameData.h"
-#include "core/HpCounter.h"
-#include "core/HpOut.h"
-#include "core/MaskedBack.h"
 #include "core/pinchlib.h"
 #include "core_sprites_fixture.h"
+#include "widgets/AnimTextField.h"
+#include "widgets/HpCounter.h"
+#include "widgets/HpOut.h"
+#include "widgets/MaskedBack.h"
 
 using namespace sprites_test;
 

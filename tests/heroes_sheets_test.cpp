@@ -4,7 +4,6 @@
 // state the costs the magics really have.
 #include <gtest/gtest.h>
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
@@ -13,6 +12,7 @@
 #include "core/UnitsLoader.h"
 #include "headless_fixture.h"
 #include "platform/Storage.h"
+#include "widgets/Button.h"
 
 namespace tv_test {
 namespace {

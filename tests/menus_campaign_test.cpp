@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
@@ -35,6 +34,7 @@
 #include "menus/WinMenu.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
+#include "widgets/Button.h"
 
 namespace {
 

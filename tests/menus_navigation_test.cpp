@@ -16,13 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppScreens.h"
-#include "core/Button.h"
 #include "core/Config.h"
 #include "core/EffectsEngine.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
-#include "core/Gate.h"
 #include "core/LoadSave.h"
 #include "core/MedalManager.h"
 #include "core/MenuManager.h"
@@ -44,6 +42,8 @@
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 #include "platform/System.h"
+#include "widgets/Button.h"
+#include "widgets/Gate.h"
 
 namespace fs = std::filesystem;
 namespace GC = GameConstants;

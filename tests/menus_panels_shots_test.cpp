@@ -11,7 +11,6 @@
 #include "battle_fixture.h"
 #include "core/GameConstants.h"
 #include "core/MedalManager.h"
-#include "core/NewMedalShower.h"
 #include "heroes/ExperienceCounter.h"
 #include "menus/GradeMenu.h"
 #include "menus/LoseMenu.h"
@@ -19,6 +18,7 @@
 #include "menus/ShopMenu.h"
 #include "menus/SurvivalMenu.h"
 #include "menus/WinMenu.h"
+#include "widgets/NewMedalShower.h"
 
 namespace tv_test {
 namespace {

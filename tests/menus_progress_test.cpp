@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "combat/Tower.h"
-#include "core/Button.h"
 #include "core/Config.h"
 #include "core/EffectsEngine.h"
 #include "core/GameConstants.h"
@@ -38,6 +37,7 @@
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 #include "platform/System.h"
+#include "widgets/Button.h"
 
 namespace GC = GameConstants;
 

@@ -10,12 +10,12 @@
 #include "core/GameData.h"
 #include "core/LoadSave.h"
 #include "core/SoundManager.h"
+#include "core/WorldMapLayout.h"
 #include "core_reset.h"
 #include "headless_fixture.h"
 #include "heroes/Hero.h"
 #include "menus/HeroRoom.h"
 #include "menus/LevelsMenu.h"
-#include "menus/WorldMapLayout.h"
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 

@@ -26,11 +26,11 @@
 #include "combat/Projectile.h"
 #include "combat/Tower.h"
 #include "core/GameTimersManager.h"
-#include "core/HpOut.h"
 #include "core/MedalManager.h"
 #include "core/MenuManager.h"
 #include "platform/Display.h"
 #include "platform/StepClock.h"
+#include "widgets/HpOut.h"
 
 class UnitsInfoWindow;
 

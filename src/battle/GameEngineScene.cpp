@@ -18,7 +18,6 @@
 #include "core/GameConstants.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
-#include "core/MaskedBack.h"
 #include "core/MedalManager.h"
 #include "core/Observer.h"
 #include "core/SoundManager.h"
@@ -26,6 +25,7 @@
 #include "core/multitouch.h"
 #include "battle/HeroService.h"
 #include "platform/Runtime.h"
+#include "widgets/MaskedBack.h"
 
 namespace GameEngine {
 

@@ -9,7 +9,6 @@
 #include "battle/SmallHelpManager.h"
 #include "battle/TimeController.h"
 #include "battle/Way.h"
-#include "core/AnimTextField.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
@@ -17,6 +16,7 @@
 #include "core/SoundManager.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
+#include "widgets/AnimTextField.h"
 
 namespace GameEngine {
 

@@ -7,7 +7,6 @@
 
 #include "battle/GameEngine.h"
 #include "battle/HeroService.h"
-#include "core/Button.h"
 #include "core/DataReader.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
@@ -16,6 +15,7 @@
 #include "core/pinchlib.h"
 #include "platform/PictureHit.h"
 #include "platform/Runtime.h"
+#include "widgets/Button.h"
 
 namespace HelpShowIcon {
 

@@ -7,8 +7,8 @@
 #include "battle/Way.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
-#include "core/MaskedBack.h"
 #include "core/Utils.h"
+#include "widgets/MaskedBack.h"
 
 namespace LevelLoader {
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "battle/TrapEntry.h"
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 class MagicItem : public TrapEntry, public std::enable_shared_from_this<MagicItem> {
 public:

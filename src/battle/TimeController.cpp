@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
-#include "core/AnimTextField.h"
 #include "core/Config.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
 #include "platform/PictureHit.h"
+#include "widgets/AnimTextField.h"
 
 namespace TimeController {
 

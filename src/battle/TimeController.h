@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/Button.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 namespace TimeController {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "combat/GameUnitInternal.h"
-#include "core/HpCounter.h"
 #include "core/Utils.h"
+#include "widgets/HpCounter.h"
 
 using namespace unit_detail;
 

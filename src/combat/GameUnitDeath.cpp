@@ -7,10 +7,10 @@
 #include "battle/Commands.h"
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
-#include "core/HpCounter.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
+#include "widgets/HpCounter.h"
 
 using namespace unit_detail;
 

@@ -13,11 +13,11 @@
 #include "combat/Tower.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
-#include "core/MaskedBack.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/multitouch.h"
 #include "core/pinchlib.h"
+#include "widgets/MaskedBack.h"
 
 namespace {
 

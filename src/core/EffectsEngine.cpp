@@ -4,10 +4,10 @@
 #include <any>
 #include <set>
 
-#include "core/Button.h"
 #include "core/GameTimersManager.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
+#include "widgets/Button.h"
 
 namespace EffectsEngine {
 

@@ -5,9 +5,9 @@
 
 #include "core/Config.h"
 #include "core/GameServices.h"
-#include "core/NewMedalShower.h"
 #include "core/SavedCount.h"
 #include "platform/Runtime.h"
+#include "widgets/NewMedalShower.h"
 
 namespace MedalManager {
 

@@ -6,10 +6,10 @@
 #include "core/EffectsEngine.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
-#include "core/Gate.h"
 #include "core/SoundManager.h"
 #include "core/ScreenNames.h"
 #include "platform/Runtime.h"
+#include "widgets/Gate.h"
 
 namespace MenuManager {
 

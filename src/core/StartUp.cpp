@@ -4,7 +4,6 @@
 
 #include "core/AdsManager.h"
 #include "core/Config.h"
-#include "core/DesktopCursor.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/GameServices.h"
@@ -14,6 +13,7 @@
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
 #include "platform/System.h"
+#include "widgets/DesktopCursor.h"
 
 namespace StartUp {
 

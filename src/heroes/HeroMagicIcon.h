@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "combat/GameUnit.h"
-#include "core/Button.h"
 #include "heroes/MagicTables.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 class Hero;
 class HeroMagicMenu;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/Button.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 class Hero;
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/Button.h"
 #include "heroes/HeroMagicIcon.h"
 #include "heroes/HeroMagicItem.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 class Hero;
 

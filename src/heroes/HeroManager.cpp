@@ -5,11 +5,11 @@
 #include "battle/GameEngine.h"
 #include "battle/UnitsInfoWindow.h"
 #include "core/GameData.h"
-#include "core/MaskedBack.h"
 #include "core/SoundManager.h"
 #include "core/multitouch.h"
 #include "heroes/HeroIcon.h"
 #include "platform/Runtime.h"
+#include "widgets/MaskedBack.h"
 
 namespace HeroManager {
 namespace {

@@ -1,9 +1,9 @@
 // The credits: one picture with a back button, reached from the start screen.
 #pragma once
 
-#include "core/Button.h"
 #include "core/MenuManager.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 namespace CreditsMenu {
 

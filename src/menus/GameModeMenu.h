@@ -7,8 +7,8 @@
 #include <array>
 #include <functional>
 
-#include "core/Button.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 namespace GameModeMenu {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 namespace LevelDataMenu {
 

@@ -9,14 +9,14 @@
 #include "core/GameData.h"
 #include "core/LoadSave.h"
 #include "core/SoundManager.h"
-#include "core/SoundMenu.h"
+#include "core/WorldMapLayout.h"
 #include "core/pinchlib.h"
 #include "heroes/Hero.h"
 #include "menus/BonusTimer.h"
 #include "menus/HeroRoom.h"
 #include "menus/LevelDataMenu.h"
-#include "menus/WorldMapLayout.h"
 #include "platform/Runtime.h"
+#include "widgets/SoundMenu.h"
 
 namespace LevelsMenu {
 

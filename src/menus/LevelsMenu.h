@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "menus/Screen.h"
+#include "widgets/Button.h"
 
 namespace LevelsMenu {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Button.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 namespace LoseMenu {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "core/Button.h"
-#include "core/SoundMenu.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
+#include "widgets/SoundMenu.h"
 
 namespace PauseMenu {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 namespace ProgressKit {
 

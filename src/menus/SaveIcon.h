@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/Button.h"
 #include "core/EffectsEngine.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 class SaveIcon;
 using SaveIconPtr = std::shared_ptr<SaveIcon>;

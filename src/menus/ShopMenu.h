@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Button.h"
 #include "core/MenuManager.h"
+#include "widgets/Button.h"
 
 namespace ShopMenu {
 

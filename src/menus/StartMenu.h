@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "core/Button.h"
 #include "core/MenuManager.h"
-#include "core/SoundMenu.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
+#include "widgets/SoundMenu.h"
 
 namespace StartMenu {
 

@@ -1,6 +1,5 @@
 #include "menus/SurvivalMenu.h"
 
-#include "core/AnimTextField.h"
 #include "core/Config.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
@@ -10,6 +9,7 @@
 #include "core/pinchlib.h"
 #include "menus/Screen.h"
 #include "platform/Runtime.h"
+#include "widgets/AnimTextField.h"
 
 namespace SurvivalMenu {
 

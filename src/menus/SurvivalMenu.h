@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Button.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 namespace SurvivalMenu {
 

@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "core/Button.h"
 #include "core/GameData.h"
 #include "core/MedalManager.h"
 #include "menus/Screen.h"
+#include "widgets/Button.h"
 
 namespace WinMenu {
 

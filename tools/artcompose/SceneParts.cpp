@@ -6,7 +6,7 @@
 
 #include "InterfaceDraw.h"
 #include "core/GameData.h"
-#include "menus/WorldMapLayout.h"
+#include "core/WorldMapLayout.h"
 
 namespace art::scene {
 

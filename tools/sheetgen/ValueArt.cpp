@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "menus/WorldMapLayout.h"
+#include "core/WorldMapLayout.h"
 
 namespace sheetgen {
 

@@ -1,4 +1,4 @@
-#include "core/HpCounter.h"
+#include "widgets/HpCounter.h"
 
 #include <algorithm>
 #include <cmath>

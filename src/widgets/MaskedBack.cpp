@@ -1,4 +1,4 @@
-#include "core/MaskedBack.h"
+#include "widgets/MaskedBack.h"
 
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"

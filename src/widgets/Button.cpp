@@ -1,4 +1,4 @@
-#include "core/Button.h"
+#include "widgets/Button.h"
 
 #include <algorithm>
 #include <map>

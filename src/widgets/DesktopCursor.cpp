@@ -1,4 +1,4 @@
-#include "core/DesktopCursor.h"
+#include "widgets/DesktopCursor.h"
 
 #include <algorithm>
 #include <cmath>

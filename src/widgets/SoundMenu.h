@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "core/Button.h"
 #include "platform/Display.h"
+#include "widgets/Button.h"
 
 class SoundMenu;
 using SoundMenuPtr = std::shared_ptr<SoundMenu>;

@@ -1,4 +1,4 @@
-#include "core/HpOut.h"
+#include "widgets/HpOut.h"
 
 #include <algorithm>
 

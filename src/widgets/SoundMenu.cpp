@@ -1,4 +1,4 @@
-#include "core/SoundMenu.h"
+#include "widgets/SoundMenu.h"
 
 #include "core/SoundManager.h"
 

@@ -1,4 +1,4 @@
-#include "core/AnimTextField.h"
+#include "widgets/AnimTextField.h"
 
 #include <cmath>
 #include <cstdio>

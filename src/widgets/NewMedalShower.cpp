@@ -1,4 +1,4 @@
-#include "core/NewMedalShower.h"
+#include "widgets/NewMedalShower.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "core/Gate.h"
+#include "widgets/Gate.h"
 
 #include <array>
 #include <vector>
