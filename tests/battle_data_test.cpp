@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/FindBestUnits.h"
 #include "battle/HelpShowIcon.h"
 #include "battle/LevelCheck.h"
@@ -308,24 +308,24 @@ TEST_F(RoadTest, RoutesGoBackToPointTwoOrOnToTheExitAndAreEmptyFarFromAnyRoad) {
 }
 
 TEST_F(RoadTest, PointsOnASegment) {
-    const auto pts = Commands::GetPointsArray({0, 0}, {10, 0}, 4).execute();
+    const auto pts = Cues::GetPointsArray({0, 0}, {10, 0}, 4).execute();
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_DOUBLE_EQ(pts[0].x, 5);
     EXPECT_DOUBLE_EQ(pts[1].x, 10);
-    EXPECT_TRUE(Commands::GetPointsArray({0, 0}, {10, 0}, 11).execute().empty());
-    EXPECT_TRUE(Commands::GetPointsArray({0, 0}, {10, 0}, 0).execute().empty());
-    EXPECT_TRUE(Commands::GetPointsArray({0, 0}, {10, 0}, -3).execute().empty());
+    EXPECT_TRUE(Cues::GetPointsArray({0, 0}, {10, 0}, 11).execute().empty());
+    EXPECT_TRUE(Cues::GetPointsArray({0, 0}, {10, 0}, 0).execute().empty());
+    EXPECT_TRUE(Cues::GetPointsArray({0, 0}, {10, 0}, -3).execute().empty());
 }
 
 TEST_F(RoadTest, GrowingRingsAndTheirDelays) {
-    Commands::CreateScaleRoundEmiter e(0, 0, "effects/SmokeSmall", 120, 4, plat::stage(), true, false, 4, 2, 0.1);
+    Cues::CreateScaleRoundEmiter e(0, 0, "effects/SmokeSmall", 120, 4, plat::stage(), true, false, 4, 2, 0.1);
     EXPECT_EQ(e.delays(), (std::vector<int>{2, 4, 6, 8}));
     const auto rings = e.rings();
     ASSERT_EQ(rings.size(), 4u);
     EXPECT_DOUBLE_EQ(rings[0]->radius, 30);
     EXPECT_DOUBLE_EQ(rings[3]->radius, 120);
     EXPECT_NEAR(rings[1]->angleOffset - rings[0]->angleOffset, 9, 1e-9);
-    Commands::CreateScaleRoundEmiter f(0, 0, "x", 100, 4, plat::stage(), true, false, 5, 1, 0, false);
+    Cues::CreateScaleRoundEmiter f(0, 0, "x", 100, 4, plat::stage(), true, false, 5, 1, 0, false);
     EXPECT_DOUBLE_EQ(f.rings()[0]->radius * f.rings()[0]->scale, 4);
 }
 
@@ -333,13 +333,13 @@ TEST_F(RoadTest, TheSmokeRunsAlongTheRoadEveryTenthPoint) {
     start(2);
     GameData::get().CurrentLevel = 3;
     const size_t before = GameTimersManager::count();
-    Commands::ShowWayCommand(1).execute();
+    Cues::ShowWayCommand(1).execute();
     EXPECT_EQ(GameTimersManager::count(), before + 10);
 }
 
 TEST_F(RoadTest, AWhiteFlashLetGoOfAtOnceStillFadesAndGoes) {
     auto g = plat::newGroup(plat::stage().get());
-    Commands::ShowWhiteRectCommand::create(100, 100, 50, 50, g, {}, {1, 0, 200, 0.5})->execute();
+    Cues::ShowWhiteRectCommand::create(100, 100, 50, 50, g, {}, {1, 0, 200, 0.5})->execute();
     ASSERT_EQ(g->children().size(), 1u);
     plat::runFrames(3);
     ASSERT_EQ(g->children().size(), 1u) << "still fading";

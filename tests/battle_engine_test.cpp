@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/LevelLoader.h"
 #include "battle/TimeController.h"
 #include "battle/UnitsInfoWindow.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
 #include "battle/TimeController.h"

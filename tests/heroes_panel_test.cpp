@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/HeroService.h"
 #include "battle_fixture.h"
 #include "heroes_fixture.h"

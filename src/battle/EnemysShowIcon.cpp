@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "battle/GameEngineInternal.h"
 #include "battle/HelpShowIcon.h"
@@ -166,7 +166,7 @@ bool eventMouseClick(int road, const plat::TouchEvent& ev) {
         showEnemys(road);
     }
     s.selected = name;
-    Commands::ShowWayCommand(road).execute();
+    Cues::ShowWayCommand(road).execute();
     return true;
 }
 

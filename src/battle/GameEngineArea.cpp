@@ -4,7 +4,7 @@
 #include <deque>
 #include <limits>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "battle/GameEngineInternal.h"
 #include "combat/FireBall.h"
@@ -297,7 +297,7 @@ void setEffectMultiLight(double x, double y, int jumps, double damage, int team)
 }
 
 void setEffectsElectric(double x1, double y1, double x2, double y2) {
-    Commands::CreateEffectElectric(x1, y1, x2, y2, "effects/MageLight", current().mcEffectsContainer).execute();
+    Cues::CreateEffectElectric(x1, y1, x2, y2, "effects/MageLight", current().mcEffectsContainer).execute();
     SoundManager::playSound("sndLight");
 }
 

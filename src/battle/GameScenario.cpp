@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "battle/HelpShowIcon.h"
 #include "battle/HeroService.h"
@@ -343,7 +343,7 @@ void tAddArtefact() {
 
 void tKillAllUnits() {
     Battle& b = B();
-    if (auto flash = Commands::ShowWhiteRectCommand::create(GW() / 2, GH() / 2, GWS(), GH(), b.mcMenuContainer))
+    if (auto flash = Cues::ShowWhiteRectCommand::create(GW() / 2, GH() / 2, GWS(), GH(), b.mcMenuContainer))
         flash->execute();
     finaleBlast();
     after(90, [] { tWinLevel(); });

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
@@ -196,7 +196,7 @@ void MagicItem::eventTimeToAttack(double x, double y) {
     const double mx = x_, my = y_;
     std::weak_ptr<plat::Group> back = b.mcBackContainer;
     later(10, [mx, my, back] {
-        Commands::CreateScaleRoundEmiter(mx, my, "manEffects/hero4/CrackEffect", 170, 8, back.lock(), false, false, 3,
+        Cues::CreateScaleRoundEmiter(mx, my, "manEffects/hero4/CrackEffect", 170, 8, back.lock(), false, false, 3,
                                          1, 0.5, false)
             .execute();
     });

@@ -31,7 +31,7 @@
 class GameUnit;
 class Tower;
 class HpCounter;
-namespace Commands {
+namespace Cues {
 class AddText;
 }
 using GameUnitPtr = std::shared_ptr<GameUnit>;
@@ -375,7 +375,7 @@ public:
     };
     std::vector<FriendRespawn> friendRespawns;
     std::string effect;  // arrival effect of a summoned child, kept for its comeback
-    std::shared_ptr<Commands::AddText> speechBubble;
+    std::shared_ptr<Cues::AddText> speechBubble;
     int bossTextIndex = 1;
     double attackClock = 0;  // cooldown progress; attackTimer is its whole part
     bool hitDone = false;    // the current attack animation has struck

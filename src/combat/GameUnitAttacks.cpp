@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "combat/GameUnitInternal.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
@@ -431,7 +431,7 @@ void GameUnit::timeToDoAttck() {
             case 135:
                 GameEngine::setStun(x, y, 100, 150, true, 1, team);
                 SoundManager::playSound("sndWhipCast");
-                Commands::CreateScaleRoundEmiter(x, y, "effects/ElectricBangUp", 120, 4, backLayer(), true, false, 4,
+                Cues::CreateScaleRoundEmiter(x, y, "effects/ElectricBangUp", 120, 4, backLayer(), true, false, 4,
                                                  2, 0.1, true)
                     .execute();
                 break;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <cmath>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
 #include "core/SoundManager.h"

@@ -2,7 +2,7 @@
 // body, the egg of type 31, and speech bubbles.
 #include <algorithm>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "combat/GameUnitInternal.h"
 #include "core/GameConstants.h"
 
@@ -71,8 +71,8 @@ void GameUnit::saySomeText() {
 void GameUnit::sayText(const std::string& text) {
     if (speechBubble || !mcGuyContainer || isCanDelete) return;
     GameUnitWeak self = weak_from_this();
-    speechBubble = Commands::AddText::create(mcGuyContainer, text, hartPoint.x, hartPoint.y - radius - 5,
-                                             [self](const std::shared_ptr<Commands::AddText>&) {
+    speechBubble = Cues::AddText::create(mcGuyContainer, text, hartPoint.x, hartPoint.y - radius - 5,
+                                             [self](const std::shared_ptr<Cues::AddText>&) {
                                                  if (auto u = self.lock()) u->eventSayTextHide();
                                              });
     speechBubble->execute();

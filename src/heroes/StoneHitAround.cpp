@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "heroes/PasivSpells.h"
 #include "heroes/casts/CastEngine.h"
 
@@ -12,7 +12,7 @@ void StoneHitAround::execute() const {
     if (!alive(unit)) return;
     const double d = std::max(1.0, unit->getDemage(1) * level * 0.1);
     CastEngine::bigBum(unit->x, unit->y, 50, d, unit->armorType, true, unit->team);
-    Commands::AddEffectToUnits(unit->x, unit->y, 50, "manEffects/hero4/LifeOutEffectFire", unit->team, false)
+    Cues::AddEffectToUnits(unit->x, unit->y, 50, "manEffects/hero4/LifeOutEffectFire", unit->team, false)
         .execute();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "combat/ManData.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
@@ -163,7 +163,7 @@ void Room::showHero(int h) {
     levelText->text = std::to_string(heroLevel(h));
     story->text = ProgressData::heroStory(h);
     picture->path = "images/menu/heroRoom/heroBacks/Heroe" + std::to_string(h) + ".jpg";
-    Commands::ShowWhiteRectCommand::create(picture->x, picture->y, picture->w, picture->h, group, {}, {1, 0, 500, 0.5})
+    Cues::ShowWhiteRectCommand::create(picture->x, picture->y, picture->w, picture->h, group, {}, {1, 0, 500, 0.5})
         ->execute();
     if (selectNum) selectNum->removeSelf();
     selectNum.reset();

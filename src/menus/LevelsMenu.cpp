@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/SmallHelpManager.h"
 #include "core/Config.h"
 #include "core/GameConstants.h"
@@ -237,7 +237,7 @@ ButtonPtr Map::flagButton(int level, int mode) {
 
 EffectSpritePtr Map::route(int to, bool complete) {
     const plat::Point a = flagPos(to - 1), z = flagPos(to);
-    Commands::CreateLineAnimation line(a.x, a.y, z.x, z.y, kRoute, flagsGroup);
+    Cues::CreateLineAnimation line(a.x, a.y, z.x, z.y, kRoute, flagsGroup);
     EffectSpritePtr sp = line.run();
     if (!sp) return nullptr;
     if (to % 2 == 1) sp->xScale = -1;

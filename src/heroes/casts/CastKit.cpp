@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "core/SoundManager.h"
 #include "heroes/Hero.h"
@@ -34,7 +34,7 @@ UnitPoint firePoint(const GameUnit& u) { return {u.x + u.firePoint.x * u.leftOrR
 const char* const kCircle = "manEffects/hero6/CastDownCircle";
 
 void bolt(double x1, double y1, double x2, double y2) {
-    Commands::CreateEffectElectric(x1, y1, x2, y2, "manEffects/hero6/JinSnake", effects()).execute();
+    Cues::CreateEffectElectric(x1, y1, x2, y2, "manEffects/hero6/JinSnake", effects()).execute();
 }
 
 void yellowBall(const GameUnitPtr& u) {

@@ -1,6 +1,6 @@
 #include "heroes/casts/ElementalFreezeCast.h"
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "heroes/casts/CastEngine.h"
 #include "heroes/casts/CastKit.h"
@@ -17,7 +17,7 @@ void ElementalFreezeCast::execute() {
     lx_ = h->x;
     ly_ = h->y;
     team_ = h->team;
-    Commands::ShowWhiteRectCommand::create(512, 384, 1024, 768, nullptr)->execute();
+    Cues::ShowWhiteRectCommand::create(512, 384, 1024, 768, nullptr)->execute();
     for (int k = 1; k <= 10; ++k)
         after(3 * k, [this, k] {
             if (GameUnitPtr m = hero_.lock()) lx_ = m->x, ly_ = m->y;

@@ -1,6 +1,6 @@
 #include "heroes/casts/ElementalRoundCast.h"
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "heroes/casts/CastEngine.h"
 #include "heroes/casts/CastKit.h"
 
@@ -16,7 +16,7 @@ void ElementalRoundCast::execute() {
     const double x = h->x, y = h->y;
     for (int i = 1; i <= 12; ++i)
         after(i, [x, y, i] {
-            Commands::CreateRoundEffect(x, y, "manEffects/hero7/MiniTornadoAnimation", 200.0 / 12 * i, i, 1, units(),
+            Cues::CreateRoundEffect(x, y, "manEffects/hero7/MiniTornadoAnimation", 200.0 / 12 * i, i, 1, units(),
                                         18.0 * i, false, true)
                 .execute();
         });

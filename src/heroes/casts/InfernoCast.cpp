@@ -1,6 +1,6 @@
 #include "heroes/casts/InfernoCast.h"
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "heroes/casts/CastEngine.h"
 #include "heroes/casts/CastKit.h"
 
@@ -14,7 +14,7 @@ InfernoCast::InfernoCast(double x, double y, int team, double demage, EndFn end)
 void InfernoCast::execute() {
     CastEngine::setFire(x_, y_, 60, demage_, true, team_);
     fx(x_, y_, "manEffects/hero3/DeathDust", back());
-    Commands::CreateScaleRoundEmiter(x_, y_, "manEffects/hero3/BeastFireEffect", 80, 8, units(), false, false, 4, 2,
+    Cues::CreateScaleRoundEmiter(x_, y_, "manEffects/hero3/BeastFireEffect", 80, 8, units(), false, false, 4, 2,
                                      0.1, false)
         .execute();
     end();

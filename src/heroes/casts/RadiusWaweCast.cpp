@@ -1,6 +1,6 @@
 #include "heroes/casts/RadiusWaweCast.h"
 
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 #include "heroes/casts/CastEngine.h"
 #include "heroes/casts/CastKit.h"
 
@@ -11,7 +11,7 @@ RadiusWaweCast::RadiusWaweCast(double x, double y, int power, EndFn end) : x_(x)
 }
 
 void RadiusWaweCast::execute() {
-    Commands::CreateRoundWaveEmiter(x_, y_, "manEffects/hero4/SpikesEffect", units()).execute();
+    Cues::CreateRoundWaveEmiter(x_, y_, "manEffects/hero4/SpikesEffect", units()).execute();
     for (int i = 1; i <= 10; ++i)
         after(2 * i, [this, i] {
             CastEngine::bigBum(x_, y_, 15 * i, 5 + 20 * power_, 0, true, TEAM_PLAYER);

@@ -1,4 +1,4 @@
-#include "battle/Commands.h"
+#include "battle/Cues.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "core/GameData.h"
 #include "core/Utils.h"
 
-namespace Commands {
+namespace Cues {
 
 namespace {
 
@@ -145,7 +145,7 @@ CreateRoundWaveEmiter::CreateRoundWaveEmiter(double x_, double y_, std::string s
     : x(x_), y(y_), sheet(std::move(s)), parent(std::move(p)) {}
 
 void CreateRoundWaveEmiter::execute() {
-    auto later = [&](CommandPtr c, int steps) { TimeExecutor(std::move(c), steps).execute(); };
+    auto later = [&](CuePtr c, int steps) { TimeExecutor(std::move(c), steps).execute(); };
     for (int i = 1; i <= 10; ++i) {
         const int delay = 3 * i;
         later(std::make_shared<CreateRoundEffect>(x, y, sheet, 15.0 * i, i, 1, parent, 21.6 * i, false, true), delay);
@@ -270,10 +270,10 @@ void ShowWhiteRectCommand::remove() {
 
 // ---- delay -----------------------------------------------------------------------------------
 
-TimeExecutor::TimeExecutor(CommandPtr c, int s, Done d) : command(std::move(c)), steps(s), onDone(std::move(d)) {}
+TimeExecutor::TimeExecutor(CuePtr c, int s, Done d) : cue(std::move(c)), steps(s), onDone(std::move(d)) {}
 
 void TimeExecutor::execute() {
-    CommandPtr c = command;
+    CuePtr c = cue;
     Done d = onDone;
     GameTimersManager::addTimer(std::max(0, steps), [c, d] {
         if (c) c->execute();
@@ -281,4 +281,4 @@ void TimeExecutor::execute() {
     });
 }
 
-}  // namespace Commands
+}  // namespace Cues

@@ -1,5 +1,7 @@
-// Small one-purpose command objects: built with every argument of one
-// action, performed by execute, at once or spread over game steps. Delays in
+// Cues: the battle's small one-purpose visual and delayed pieces (the
+// command objects of the battle's effects), each built with every argument
+// of one effect and performed by execute, at once or spread over game steps.
+// They are not the player's commands. Delays in
 // game steps are game-step timers (they stand still while the battle is
 // paused); only ShowWhiteRectCommand counts milliseconds. Angles convert
 // with 3.14, as the game's art was laid out with it.
@@ -16,16 +18,16 @@
 #include "platform/Display.h"
 #include "platform/Runtime.h"
 
-namespace Commands {
+namespace Cues {
 
 // Anything with an execute can be delayed by a TimeExecutor.
-struct Command {
-    virtual ~Command() = default;
+struct Cue {
+    virtual ~Cue() = default;
     virtual void execute() = 0;
 };
-using CommandPtr = std::shared_ptr<Command>;
+using CuePtr = std::shared_ptr<Cue>;
 
-class AddEffectToUnits : public Command {
+class AddEffectToUnits : public Cue {
 public:
     AddEffectToUnits(double x, double y, double radius, std::string sheet, int team = TEAM_NOBODY,
                      bool sameTeam = false);
@@ -36,7 +38,7 @@ public:
     bool sameTeam;
 };
 
-class AddText : public Command, public std::enable_shared_from_this<AddText> {
+class AddText : public Cue, public std::enable_shared_from_this<AddText> {
 public:
     using Done = std::function<void(const std::shared_ptr<AddText>&)>;
     static std::shared_ptr<AddText> create(const plat::GroupPtr& parent, std::string text, double x = 0,
@@ -59,7 +61,7 @@ private:
     bool removed_ = false;
 };
 
-class CreateEffectElectric : public Command {
+class CreateEffectElectric : public Cue {
 public:
     CreateEffectElectric(double x1, double y1, double x2, double y2, std::string sheet, plat::GroupPtr parent);
     void execute() override { run(); }
@@ -69,7 +71,7 @@ public:
     plat::GroupPtr parent;
 };
 
-class CreateLineAnimation : public Command {
+class CreateLineAnimation : public Cue {
 public:
     CreateLineAnimation(double x1, double y1, double x2, double y2, std::string sheet, plat::GroupPtr parent);
     void execute() override { run(); }
@@ -79,7 +81,7 @@ public:
     plat::GroupPtr parent;
 };
 
-class CreateRoundEffect : public Command {
+class CreateRoundEffect : public Cue {
 public:
     CreateRoundEffect(double x, double y, std::string sheet, double radius, int count, double scale,
                       plat::GroupPtr parent, double angleOffset = 0, bool rotate = true, bool toBack = false);
@@ -96,7 +98,7 @@ public:
     std::vector<EffectSpritePtr> made;
 };
 
-class CreateRoundWaveEmiter : public Command {
+class CreateRoundWaveEmiter : public Cue {
 public:
     CreateRoundWaveEmiter(double x, double y, std::string sheet, plat::GroupPtr parent);
     void execute() override;
@@ -105,7 +107,7 @@ public:
     plat::GroupPtr parent;
 };
 
-class CreateScaleRoundEmiter : public Command {
+class CreateScaleRoundEmiter : public Cue {
 public:
     CreateScaleRoundEmiter(double x, double y, std::string sheet, double radius, int count, plat::GroupPtr parent,
                            bool rotate = true, bool toBack = false, int rings = 5, int stepDelay = 1,
@@ -135,14 +137,14 @@ public:
     double minDist;
 };
 
-class ShowWayCommand : public Command {
+class ShowWayCommand : public Cue {
 public:
     explicit ShowWayCommand(int lineNo) : line(lineNo) {}
     void execute() override;
     int line;
 };
 
-class ShowWhiteRectCommand : public Command, public std::enable_shared_from_this<ShowWhiteRectCommand> {
+class ShowWhiteRectCommand : public Cue, public std::enable_shared_from_this<ShowWhiteRectCommand> {
 public:
     using Done = std::function<void(const std::shared_ptr<ShowWhiteRectCommand>&)>;
     static std::shared_ptr<ShowWhiteRectCommand> create(double x, double y, double w, double h,
@@ -163,14 +165,14 @@ private:
     bool ended_ = false;
 };
 
-class TimeExecutor : public Command {
+class TimeExecutor : public Cue {
 public:
-    using Done = std::function<void(const CommandPtr&)>;
-    TimeExecutor(CommandPtr command, int steps, Done onDone = {});
+    using Done = std::function<void(const CuePtr&)>;
+    TimeExecutor(CuePtr cue, int steps, Done onDone = {});
     void execute() override;
-    CommandPtr command;
+    CuePtr cue;
     int steps;
     Done onDone;
 };
 
-}  // namespace Commands
+}  // namespace Cues
