@@ -28,10 +28,7 @@ struct State {
     plat::GroupPtr stageTarget;
 };
 
-State& st() {
-    static State s;
-    return s;
-}
+State& st() { return GameEngine::current().modules.get<State>(GameEngine::BattleModule::WaveIcons); }
 
 double S() { return GameData::SCALE_CONST; }
 

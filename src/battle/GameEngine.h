@@ -11,6 +11,7 @@
 // last when it began.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,40 @@
 class UnitsInfoWindow;
 
 namespace GameEngine {
+
+// The modules that keep state for a battle. The battle holds one slot for
+// each, so whatever a module keeps for a battle (its bar, pages, icons,
+// bubbles, heroes, guns, trails) ends with the battle instead of waiting in
+// a static for the next one.
+enum class BattleModule {
+    Scenario,
+    HelpPages,
+    WaveIcons,
+    LevelLoader,
+    TimeController,
+    Hints,
+    Heroes,
+    MachineGuns,
+    Trails,
+    Count
+};
+
+class ModuleStates {
+public:
+    // The module's state in this battle, made on its first use. A slot holds
+    // one type, its module's own `State`, which only the module's source
+    // names (the heroes sit above this layer), so the battle needs no
+    // module header.
+    template <class State>
+    State& get(BattleModule m) {
+        std::shared_ptr<void>& slot = slots_[static_cast<size_t>(m)];
+        if (!slot) slot = std::make_shared<State>();
+        return *static_cast<State*>(slot.get());
+    }
+
+private:
+    std::array<std::shared_ptr<void>, static_cast<size_t>(BattleModule::Count)> slots_;
+};
 
 // The battle's logic generator. Looks (blood, effect angles, fireworks) use
 // the looks generator of Utils instead, so visuals never change play.
@@ -89,6 +124,8 @@ struct Battle {
     // `clock`, and its game-step timers live in `timers`; teardown drops both.
     plat::StepClockPtr clock;
     std::shared_ptr<GameTimersManager::TimerSet> timers;
+    // The states of the modules that keep some for the battle.
+    ModuleStates modules;
 
     // ---- private to the battle's own files -----------------------------------
     MenuManager::BackFn onExit;  // used once, then forgotten

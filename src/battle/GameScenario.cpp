@@ -37,10 +37,7 @@ struct State {
     EffectSpritePtr gun;
 };
 
-State& st() {
-    static State s;
-    return s;
-}
+State& st() { return GameEngine::current().modules.get<State>(GameEngine::BattleModule::Scenario); }
 
 double S() { return GameData::SCALE_CONST; }
 GameEngine::Battle& B() { return GameEngine::current(); }

@@ -40,10 +40,7 @@ struct State {
     bool closed = false;
 };
 
-State& st() {
-    static State s;
-    return s;
-}
+State& st() { return GameEngine::current().modules.get<State>(GameEngine::BattleModule::HelpPages); }
 
 double S() { return GameData::SCALE_CONST; }
 

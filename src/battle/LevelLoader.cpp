@@ -20,10 +20,7 @@ struct Layout {
     std::vector<EffectSpritePtr> scenery, animations;
     std::vector<plat::ObjectPtr> marks;
 };
-Layout& layout() {
-    static Layout l;
-    return l;
-}
+Layout& layout() { return GameEngine::current().modules.get<Layout>(GameEngine::BattleModule::LevelLoader); }
 
 }  // namespace
 

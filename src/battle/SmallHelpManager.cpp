@@ -6,10 +6,9 @@ namespace SmallHelpManager {
 
 namespace {
 
-std::vector<SmallHelpPtr>& list() {
-    static std::vector<SmallHelpPtr> l;
-    return l;
-}
+// The bubbles shown, oldest first.
+using Shown = std::vector<SmallHelpPtr>;
+Shown& list() { return GameEngine::current().modules.get<Shown>(GameEngine::BattleModule::Hints); }
 
 plat::GroupPtr menuLayer(plat::GroupPtr parent) {
     if (parent) return parent;

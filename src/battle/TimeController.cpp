@@ -22,10 +22,7 @@ struct Bar {
     plat::GroupPtr scoreGroup;
     ButtonPtr attack, fast, normal, pause;
 };
-Bar& bar() {
-    static Bar b;
-    return b;
-}
+Bar& bar() { return GameEngine::current().modules.get<Bar>(GameEngine::BattleModule::TimeController); }
 
 // The desktop build and the iPad share the small layout.
 bool smallLayout() { return isWin(); }

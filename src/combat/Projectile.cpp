@@ -62,10 +62,7 @@ struct Pool {
     std::unordered_map<std::string, std::vector<LanePtr>> lanes;
     unsigned long long made = 0;
 };
-Pool& pool() {
-    static Pool p;
-    return p;
-}
+Pool& pool() { return GameEngine::current().modules.get<Pool>(GameEngine::BattleModule::Trails); }
 
 bool gone(const PoolEntryPtr& e) { return !e->sprite || e->sprite->removed(); }
 

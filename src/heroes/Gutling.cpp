@@ -14,10 +14,8 @@ namespace {
 constexpr double S = GameData::SCALE_CONST;
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<GutlingPtr>& list() {
-    static std::vector<GutlingPtr> l;
-    return l;
-}
+using Guns = std::vector<GutlingPtr>;
+Guns& list() { return GameEngine::current().modules.get<Guns>(GameEngine::BattleModule::MachineGuns); }
 
 plat::Point offField() { return {850 * S + 150, 650 * S + 150}; }
 

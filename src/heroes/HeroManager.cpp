@@ -31,10 +31,7 @@ struct State {
     GameTimerPtr catcherTimer;
 };
 
-State& st() {
-    static State s;
-    return s;
-}
+State& st() { return GameEngine::current().modules.get<State>(GameEngine::BattleModule::Heroes); }
 
 constexpr double S = GameData::SCALE_CONST;
 
