@@ -1,5 +1,6 @@
 // The world map's hint bubbles, its hero-point counter and its crystal slots,
-// and the hero room's greeting when training picks a new hero.
+// the music and sound switches of the screens that show them, and the hero
+// room's greeting when training picks a new hero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +12,14 @@
 #include "core/LoadSave.h"
 #include "core/SoundManager.h"
 #include "core/WorldMapLayout.h"
+#include "core/pinchlib.h"
 #include "core_reset.h"
 #include "headless_fixture.h"
 #include "heroes/Hero.h"
 #include "menus/HeroRoom.h"
 #include "menus/LevelsMenu.h"
+#include "menus/PauseMenu.h"
+#include "menus/StartMenu.h"
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 
@@ -220,6 +224,46 @@ TEST_F(WorldMap, HeroPointsCounterShowsTheCurrentHerosFreePointsAndHidesAtZero) 
     showMap();
     EXPECT_FALSE(LevelsMenu::heroPointsVisible());
     EXPECT_FALSE(LevelsMenu::heroPointsGlowVisible());
+}
+
+// ---- sound switches ----------------------------------------------------------
+
+// The switch widget's group under root, found by its name.
+plat::GroupPtr soundSwitches(const plat::GroupPtr& root) {
+    if (!root) return nullptr;
+    for (const auto& child : root->children()) {
+        auto g = std::dynamic_pointer_cast<plat::Group>(child);
+        if (!g) continue;
+        if (g->name == "SoundMenu") return g;
+        if (auto found = soundSwitches(g)) return found;
+    }
+    return nullptr;
+}
+
+// The start screen, the world map and the pause panel each put the music
+// and sound switches at their own point.
+TEST_F(WorldMap, EachScreenPutsTheSoundSwitchesAtItsOwnPoint) {
+    complete(4);
+    struct Case {
+        const char* screen;
+        std::function<void()> show, remove;
+        double x, y;
+    } cases[] = {
+        {"start screen", [this] { show(StartMenu::module()); }, [this] { module_.remove(); }, 80 - INDENT(), 40},
+        {"world map", [this] { showMap(); }, [this] { module_.remove(); }, 91 - INDENT(), 47},
+        {"pause panel", [this] { PauseMenu::showMenu(layer_, [](const std::string&) {}); }, [] { PauseMenu::remove(); },
+         217.6, 704},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        c.show();
+        const plat::GroupPtr g = soundSwitches(layer_);
+        ASSERT_TRUE(g) << "no switches shown";
+        EXPECT_NEAR(g->x, c.x, 1e-9);
+        EXPECT_NEAR(g->y, c.y, 1e-9);
+        c.remove();
+        module_ = {};
+    }
 }
 
 // ---- crystals ----------------------------------------------------------------

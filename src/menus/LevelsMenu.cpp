@@ -152,7 +152,7 @@ void Map::show(const plat::GroupPtr& parent, Screen::Back b, const MenuManager::
     if (C > 2) BonusTimer::create(-INDENT(), 120, top);
 
     if (!LoadSave::save()) plat::log("LevelsMenu: the slot could not be saved");
-    sound = SoundMenu::create(80 - INDENT(), 40, top);
+    sound = SoundMenu::create(91 - INDENT(), 47, top);
     placeSurvivalMarks();
     plat::log(std::string("LevelsMenu: LEVELS_MENU shown, levels complete ") + std::to_string(C) + ", replay " +
               (replay ? "yes" : "no"));
