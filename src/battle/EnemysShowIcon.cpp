@@ -192,7 +192,9 @@ void showEnemys(int road) {
     // room left of it, as large as that room lets the figure be (never
     // larger than it stands on the field); the frame, centred on the boxes,
     // holds them all.
-    constexpr double kRowX = 40, kFrameW = 140, kMargin = 2, kPad = 5;
+    // The count stands further in from the box's end than the unit does,
+    // so its last figure never touches the rim.
+    constexpr double kRowX = 40, kFrameW = 140, kMargin = 2, kPad = 5, kEndPad = 10;
     auto frame = plat::newRect(panel.get(), kRowX, 0, kFrameW, 0);
     frame->fill = {0.95, 0.92, 0.85, 0.55};
     frame->stroke = {0.15, 0.1, 0.05, 0.9};
@@ -213,7 +215,7 @@ void showEnemys(int road) {
         const double room = w - h - 2 * kMargin;
         if (txt->width() > room) txt->xScale = txt->yScale = room / txt->width();
         const double countW = txt->width() * txt->xScale;
-        txt->x = w / 2 - kPad - countW / 2;
+        txt->x = w / 2 - kEndPad - countW / 2;
         const auto& combo = GameUnit::combinateUnitsArray;
         EffectSpritePtr anim =
             std::find(combo.begin(), combo.end(), r.type) != combo.end()
