@@ -120,10 +120,20 @@ TEST_F(Scripts, PreviewRowsHoldTheirUnitAndCountInsideTheirBoxes) {
         ASSERT_EQ(row.numChildren(), 3u) << "a box, its count and its unit";
         const plat::Bounds box = row.child(0)->contentBounds();
         const plat::Bounds count = row.child(1)->contentBounds();
-        const plat::Bounds unit = row.child(2)->contentBounds();
+        // The figure as drawn: its cell's empty margins do not count.
+        const auto& sprite = static_cast<const plat::Sprite&>(*row.child(2));
+        const plat::Bounds pic = sprite.sequencePictureBounds();
+        const plat::Point lo = sprite.localToContent(pic.xMin, pic.yMin), hi = sprite.localToContent(pic.xMax, pic.yMax);
+        const plat::Bounds unit{lo.x, lo.y, hi.x, hi.y};
         EXPECT_TRUE(inside(count, box)) << "the count sits in its box";
         EXPECT_TRUE(inside(unit, box)) << "the unit sits in its box";
         EXPECT_LE(unit.xMax, count.xMin + 1e-6) << "the unit stands left of its count, not under it";
+        // As large as its room lets it be, or as it stands on the field.
+        const bool tall = unit.yMax - unit.yMin >= 0.75 * (box.yMax - box.yMin);
+        const bool wide = unit.xMax - unit.xMin >= 0.75 * (count.xMin - box.xMin);
+        EXPECT_TRUE(tall || wide || sprite.xScale == 1)
+            << "the unit fills its box: " << unit.xMax - unit.xMin << " x " << unit.yMax - unit.yMin << " in "
+            << box.xMax - box.xMin << " x " << box.yMax - box.yMin;
         boxes.push_back(box);
     }
     ASSERT_EQ(boxes.size(), 2u);

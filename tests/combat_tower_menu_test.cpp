@@ -118,6 +118,50 @@ TEST_F(MenuTest, UpgradeOptionsOpenAboveTheTappedDefender) {
     }
 }
 
+// Each buy and option icon shows its price; the figure fills the icon, so
+// the price must stand clear of every icon to be read, a buy price on the
+// menu's frame and an option's over it, away from the icon it grew from.
+TEST_F(MenuTest, PricesStandClearOfEveryIconAndBuyPricesOnTheFrame) {
+    auto overlap = [](const plat::Bounds& a, const plat::Bounds& b) {
+        return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+    };
+    auto inside = [](const plat::Bounds& in, const plat::Bounds& out) {
+        return in.xMin >= out.xMin && in.xMax <= out.xMax && in.yMin >= out.yMin && in.yMax <= out.yMax;
+    };
+    auto clearOfIcons = [&](const TowerPtr& t, const Tower::MenuIconPtr& ic) {
+        const plat::Bounds p = ic->price->contentBounds();
+        for (const auto& other : t->menuIcons)
+            EXPECT_FALSE(overlap(p, other->icon->contentBounds()))
+                << "the price of " << ic->unitType << " on the icon of " << other->unitType;
+    };
+    auto t = makeTower();
+    t->showMenu();
+    t->menuGroup->xScale = t->menuGroup->yScale = 1;  // as the zoom-in ends
+    for (int u : {1, 10, 19}) {
+        SCOPED_TRACE(u);
+        auto ic = iconOf(t, u);
+        ASSERT_TRUE(ic && ic->price);
+        EXPECT_EQ(ic->price->text, std::to_string(Tower::priceOf(u)));
+        EXPECT_NEAR(ic->price->x, ic->icon->x + 1, 1e-9) << "under its icon";
+        EXPECT_GT(ic->price->y, ic->icon->y);
+        clearOfIcons(t, ic);
+        EXPECT_TRUE(inside(ic->price->contentBounds(), t->menuFrame->contentBounds())) << "on the frame";
+    }
+    t->hideMenu();
+
+    for (int u : {21, 1, 10}) hire(t, u);
+    t->showMenu();
+    t->menuGroup->xScale = t->menuGroup->yScale = 1;
+    tap(iconOf(t, 21, true)->icon);
+    for (int u : {22, 25}) {
+        SCOPED_TRACE(u);
+        auto op = iconOf(t, u);
+        ASSERT_TRUE(op && op->price);
+        EXPECT_NEAR(op->price->x, op->icon->x + 1, 1e-9);
+        clearOfIcons(t, op);
+    }
+}
+
 TEST_F(MenuTest, FirstTapShowsTheCardSecondBuys) {
     auto t = makeTower();
     GameEngine::current().money = 1000;

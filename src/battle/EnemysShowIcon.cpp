@@ -185,9 +185,13 @@ void showEnemys(int road) {
     panel->y = p.y * S() + (p.y * S() < 300 * S() ? 25 : -(25 + 65 * iconsCountInWave(road)));
     const WaveLine* l = lineOf(s.wave, road);
     const std::vector<Row> rows = l ? recalculateArray(WaveLine(*l)) : std::vector<Row>{};
-    // Each row's box holds its unit in a square at its left end and the count
-    // in the room beside it; the frame, centred on the boxes, holds them all.
-    constexpr double kRowX = 40, kFrameW = 140, kMargin = 2;
+    // Each row's box holds its count at its right end and its unit in the
+    // room left of it, as large as that room lets the figure be (never
+    // larger than it stands on the field); the frame, centred on the boxes,
+    // holds them all.
+    // The count stands further in from the box's end than the unit does,
+    // so its last figure never touches the rim.
+    constexpr double kRowX = 40, kFrameW = 140, kMargin = 2, kPad = 5, kEndPad = 10;
     auto frame = plat::newRect(panel.get(), kRowX, 0, kFrameW, 0);
     frame->fill = {0.95, 0.92, 0.85, 0.55};
     frame->stroke = {0.15, 0.1, 0.05, 0.9};
@@ -203,23 +207,27 @@ void showEnemys(int road) {
         }
         row->x = kRowX;
         row->y = static_cast<double>(i) * (h + 4) + 25;
-        const double unitX = -w / 2 + h / 2, countX = (h + kMargin) / 2;
-        auto txt = plat::newText(row.get(), " X " + std::to_string(r.count), countX, 0, "Baldur", 24);
+        auto txt = plat::newText(row.get(), " X " + std::to_string(r.count), 0, 0, "Baldur", 24);
         txt->color = {0.3, 0.18, 0.08, 1};
         const double room = w - h - 2 * kMargin;
         if (txt->width() > room) txt->xScale = txt->yScale = room / txt->width();
+        const double countW = txt->width() * txt->xScale;
+        txt->x = w / 2 - kEndPad - countW / 2;
         const auto& combo = GameUnit::combinateUnitsArray;
         EffectSpritePtr anim =
             std::find(combo.begin(), combo.end(), r.type) != combo.end()
-                ? EffectsEngine::createAnimation(unitX, 0, "units/unit" + std::to_string(r.type) + "Move1", row)
-                : EffectsEngine::createUnitAnimation(unitX, 0, r.type, row);
+                ? EffectsEngine::createAnimation(0, 0, "units/unit" + std::to_string(r.type) + "Move1", row)
+                : EffectsEngine::createUnitAnimation(0, 0, r.type, row);
         if (anim) {
             anim->setSequence("move2");
             anim->play();
-            if (anim->height() > 46) anim->xScale = anim->yScale = 42 / anim->height();
-            // A wide cell would reach the count: keep it to the square.
-            const double side = h - 2 * kMargin;
-            if (anim->width() * anim->xScale > side) anim->xScale = anim->yScale = side / anim->width();
+            const double left = -w / 2 + kPad, right = txt->x - countW / 2 - kPad, tall = h - 2 * kPad;
+            const plat::Bounds fig = anim->sequencePictureBounds();
+            const double fw = std::max(1.0, fig.xMax - fig.xMin), fh = std::max(1.0, fig.yMax - fig.yMin);
+            const double scale = std::min({1.0, std::max(0.0, right - left) / fw, tall / fh});
+            anim->xScale = anim->yScale = scale;
+            anim->x = (left + right) / 2 - (fig.xMin + fig.xMax) / 2 * scale;
+            anim->y = -(fig.yMin + fig.yMax) / 2 * scale;
             s.rowAnims.push_back(anim);
         }
         s.rows.push_back(r);

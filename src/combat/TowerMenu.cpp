@@ -286,7 +286,12 @@ Tower::MenuIconPtr Tower::addUpgradeIcon(double ix, double iy, int unitType, boo
     ic->unitType = unitType;
     ic->isOption = isOption;
     ic->icon = sheetStill(menuGroup.get(), "towers/GradeIcon", unitType, ix, iy);
-    ic->price = plat::newText(menuGroup.get(), std::to_string(priceOf(unitType)), ix + 1, iy + 25, "Maiandra GD", 15);
+    ic->price = plat::newText(menuGroup.get(), std::to_string(priceOf(unitType)), ix + 1, iy, "Maiandra GD", 15);
+    // The price stands clear of the picture, whose figure fills the icon:
+    // under a buy icon, on the frame; over an option, as the icon it grew
+    // from lies under it.
+    const double clear = ic->icon->height() / 2 + ic->price->height() / 2;
+    ic->price->y = isOption ? iy - clear : iy + clear;
     ic->enabled = iconEnabled(unitType);
     ic->icon->tint = ic->enabled ? kWhite : kGrey;
     std::weak_ptr<Tower> weak = weak_from_this();

@@ -542,6 +542,22 @@ double Sprite::height() const {
 
 Bounds Sprite::localBounds() const { return DisplayObject::localBounds(); }
 
+Bounds Sprite::sequencePictureBounds() const {
+    const Sequence& seq = seqs_[seq_];
+    std::optional<Bounds> acc;
+    for (int f = seq.start; f < seq.start + seq.count; ++f) {
+        const SheetFrame* fr = frameOf(sheet_, f);
+        if (!fr) continue;
+        const double cellW = fr->trimmed ? fr->sourceWidth : fr->width;
+        const double cellH = fr->trimmed ? fr->sourceHeight : fr->height;
+        const double x0 = -anchorX * cellW + (fr->trimmed ? fr->sourceX : 0);
+        const double y0 = -anchorY * cellH + (fr->trimmed ? fr->sourceY : 0);
+        const Bounds b{x0, y0, x0 + fr->width, y0 + fr->height};
+        acc = acc ? unionOf(*acc, b) : b;
+    }
+    return acc ? *acc : localBounds();
+}
+
 void Sprite::emit(SpritePhase ph) {
     if (listeners_.empty()) return;
     auto keep = weak_from_this().lock();

@@ -313,6 +313,10 @@ public:
     double width() const override;
     double height() const override;
     Bounds localBounds() const override;
+    // What the current sequence draws, in the sprite's own unscaled
+    // coordinates: a trimmed frame counts only its picture, so a figure in a
+    // large cell measures as the figure, and the box holds every frame.
+    Bounds sequencePictureBounds() const;
 
     // Advances by time scale; called by the runtime once per display frame.
     void advanceFrame();
