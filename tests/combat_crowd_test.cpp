@@ -12,7 +12,7 @@
 #include "battle/Cues.h"
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
-#include "battle/TimeController.h"
+#include "battle/PlayerActions.h"
 #include "battle_fixture.h"
 #include "combat/Tower.h"
 #include "core/GameData.h"
@@ -182,14 +182,15 @@ protected:
         // The same commands at the same steps: two towers hired full, waves
         // called early, fast-forward on.
         auto& towers = b().towerArray;
+        b().money = 100000;
         for (size_t t = 0; t < towers.size() && t < 3; ++t)
-            for (int k = 0; k < 3; ++k) towers[t]->eventIconClick(t == 1 ? 10 : 1);
-        GameEngine::startNextWave();
-        TimeController::eventButtonClick("mc2XSpeed");
+            for (int k = 1; k <= 3; ++k) PlayerActions::Hire{towers[t], k, t == 1 ? 10 : 1}.execute();
+        PlayerActions::CallWave{}.execute();
+        PlayerActions::SetSpeed{3}.execute();
         long long sampled = 0;
         for (int frame = 1; frame <= 1200 && GameEngine::active(); ++frame) {
             GameEngine::eventEnterFrame();
-            if (frame % 300 == 0) GameEngine::startNextWave();
+            if (frame % 300 == 0) PlayerActions::CallWave{}.execute();
             if (!GameEngine::active() || b().stepCount / 100 == sampled) continue;
             sampled = b().stepCount / 100;
             Sample s{GameEngine::stateHash(), b().money, b().monstersLeft, b().currentWave, {},

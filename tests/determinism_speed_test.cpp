@@ -10,6 +10,7 @@
 
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
+#include "battle/PlayerActions.h"
 #include "battle_fixture.h"
 #include "combat/Tower.h"
 #include "core/GameData.h"
@@ -29,22 +30,23 @@ protected:
         auto hire = [this](size_t tower, int icon) {
             return [this, tower, icon] {
                 auto& towers = b().towerArray;
-                if (tower < towers.size() && towers[tower]) towers[tower]->eventIconClick(icon);
+                if (tower < towers.size() && towers[tower])
+                    PlayerActions::Hire{towers[tower], towers[tower]->occupiedSlots() + 1, icon}.execute();
             };
         };
         c[3] = [hire] {
             hire(0, 1)();
             hire(1, 10)();
         };
-        c[30] = [] { GameEngine::startNextWave(); };
+        c[30] = [] { PlayerActions::CallWave{}.execute(); };
         c[300] = hire(0, 1);
         c[600] = [hire] {
             hire(2, 1)();
             hire(1, 10)();
         };
-        c[900] = [] { GameEngine::startNextWave(); };
+        c[900] = [] { PlayerActions::CallWave{}.execute(); };
         c[1500] = hire(0, 1);
-        c[1800] = [] { GameEngine::startNextWave(); };
+        c[1800] = [] { PlayerActions::CallWave{}.execute(); };
         return c;
     }
 
@@ -57,6 +59,7 @@ protected:
         start(1);
         std::vector<std::uint64_t> hashes;
         if (!GameEngine::active()) return hashes;
+        b().money = 100000;  // every hire of the script is bought
         auto todo = commands();
         long long nextSample = kSample;
         for (long long frame = 0; frame < 4 * kSteps && GameEngine::active(); ++frame) {
@@ -70,7 +73,7 @@ protected:
             // Fast-forward only from a multiple of 3, so no frame runs past
             // a command or a sample.
             const int speed = step % 3 == 0 ? speedAt(frame) : 1;
-            if (speed != b().speedConst) GameEngine::setSpeed(speed);
+            if (speed != b().speedConst) PlayerActions::SetSpeed{speed}.execute();
             plat::runFrames(1);
             if (!GameEngine::active()) break;
             if (b().stepCount >= nextSample) {

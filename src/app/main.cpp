@@ -18,6 +18,7 @@
 #include "app/BattleLaunch.h"
 #include "battle/GameEngine.h"
 #include "battle/LevelCheck.h"
+#include "battle/PlayerActions.h"
 #include "battle/ReferencePolicy.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
@@ -175,6 +176,8 @@ int simulate(const Options& o) {
     const bool reference = o.strategy == "reference";
     ReferencePolicy::Policy policy;
     if (reference) policy.start();
+    // No player: the first wave comes at once, even under a help page that
+    // the level opens with (a player's call would wait for it to close).
     else GameEngine::startNextWave();
     const int livesStart = GameEngine::current().monstersTotal;
     const int waves = GameEngine::current().waveCount;
@@ -189,7 +192,7 @@ int simulate(const Options& o) {
         if (reference) policy.act();
         else if (GameEngine::current().isPause && !GameEngine::current().endHandled &&
                  !(ReferencePolicy::hooks().closeHelpPage && ReferencePolicy::hooks().closeHelpPage()))
-            GameEngine::pauseGame(false);
+            PlayerActions::SetPause{false}.execute();
         // A whole platform frame: the help pages grow and shrink on the
         // display clock, so the battle's own frame alone would never close one.
         plat::runFrames(1);

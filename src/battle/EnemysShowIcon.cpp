@@ -7,6 +7,7 @@
 #include "battle/GameEngine.h"
 #include "battle/GameEngineInternal.h"
 #include "battle/HelpShowIcon.h"
+#include "battle/PlayerActions.h"
 #include "battle/Way.h"
 #include "combat/GameUnit.h"
 #include "core/GameData.h"
@@ -149,7 +150,7 @@ bool eventMouseClick(int road, const plat::TouchEvent& ev) {
     if (s.selected == name) {
         hideEnemys();
         hideIcon();
-        GameEngine::startNextWave();
+        PlayerActions::CallWave{}.execute();
         return true;
     }
     if (b.isSurvival) {

@@ -243,6 +243,8 @@ Outcome outcome();
 void startNextWave();
 void eventMonsterPass(int lives = 0);
 void addMoney(double n);
+// What addMoney(n) would change the money by (its mode factor, its floor at 0).
+int moneyChange(double n);
 void createMonet(double x, double y, int kind = 0);
 void addGold(int n);
 void eventManDie(const GameUnitPtr& unit);

@@ -7,6 +7,7 @@
 #include "battle/HelpShowIcon.h"
 #include "battle/SmallHelpManager.h"
 #include "battle/PanelHooks.h"
+#include "battle/PlayerActions.h"
 #include "battle/TimeController.h"
 #include "core/EffectsEngine.h"
 #include "core/GameConstants.h"
@@ -146,8 +147,8 @@ void eventWinLoseMenuClosed(const std::string& word) {
     }
     if (word == "resume") {
         // Only a pause panel over a running battle can resume it.
-        if (!b.endHandled) pauseGame(false);
-        else plat::log("GameEngine: \"resume\" after the end of the battle; ignored");
+        if (b.endHandled) plat::log("GameEngine: \"resume\" after the end of the battle; ignored");
+        else PlayerActions::SetPause{false}.execute();
         return;
     }
     if (word == "next") {

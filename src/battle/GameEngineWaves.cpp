@@ -220,13 +220,19 @@ void eventMonsterPass(int lives) {
     }
 }
 
+int moneyChange(double n) {
+    const Battle& b = current();
+    if (!std::isfinite(n)) return 0;
+    if (n > 0) n = std::floor(n * GameData::moneyFactor(GameData::get().gameMode) + 0.5);
+    const double after = std::max(0.0, std::min(1e9, b.money + std::trunc(n)));
+    return static_cast<int>(after) - b.money;
+}
+
 void addMoney(double n) {
     Battle& b = current();
     if (!std::isfinite(n)) return;
-    if (n > 0) n = std::floor(n * GameData::moneyFactor(GameData::get().gameMode) + 0.5);
     const int before = b.money;
-    const double after = std::max(0.0, std::min(1e9, b.money + std::trunc(n)));
-    b.money = static_cast<int>(after);
+    b.money += moneyChange(n);
     for (const TowerPtr& t : std::vector<TowerPtr>(b.towerArray))
         if (t) t->eventBalanceChanged();
     // The text counts by what the purse really changed, so it never shows

@@ -89,4 +89,14 @@ void addShopCompanions(const std::vector<int>& shopBefore) {
     if (table().addShopCompanions) table().addShopCompanions(shopBefore);
 }
 
+PlayerActions::Result orderHero(int hero, double x, double y, bool apply) {
+    if (!table().orderHero) return {PlayerActions::Refusal::kNoHero};
+    return table().orderHero(hero, x, y, apply);
+}
+
+PlayerActions::Result castMagic(int magicType, double x, double y, bool apply) {
+    if (!table().castMagic) return {PlayerActions::Refusal::kNoSuchMagic};
+    return table().castMagic(magicType, x, y, apply);
+}
+
 }  // namespace HeroService

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/PlayerActions.h"
 #include "combat/GameUnit.h"
 
 namespace HeroService {
@@ -48,6 +49,12 @@ struct Calls {
     // the first hero's live body gets the companions of shop items 4 and 8
     // that were bought since shopBefore, a copy of shopArray taken at opening.
     std::function<void(const std::vector<int>& shopBefore)> addShopCompanions;
+
+    // ---- heroes: the player's hero orders and casts -----------------------
+    // Check (apply false) or give (apply true) the order of hero k (1 the
+    // first made) at (x, y); check or cast the magic magicType at (x, y).
+    std::function<PlayerActions::Result(int hero, double x, double y, bool apply)> orderHero;
+    std::function<PlayerActions::Result(int magicType, double x, double y, bool apply)> castMagic;
 };
 
 // Replaces the table; an empty member keeps its "no hero" answer.
@@ -79,5 +86,10 @@ void elementalRocket(double fromX, double fromY, int team, double x, double y, i
 // ---- heroes: the item shop over the battle --------------------------------
 // Without heroes installed nobody gets companions.
 void addShopCompanions(const std::vector<int>& shopBefore);
+
+// ---- heroes: the player's hero orders and casts (PlayerActions) -----------
+// Without heroes installed there is no hero to order and no magic to cast.
+PlayerActions::Result orderHero(int hero, double x, double y, bool apply);
+PlayerActions::Result castMagic(int magicType, double x, double y, bool apply);
 
 }  // namespace HeroService

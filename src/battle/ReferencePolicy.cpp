@@ -6,7 +6,7 @@
 
 #include "battle/GameEngine.h"
 #include "battle/HeroService.h"
-#include "battle/TimeController.h"
+#include "battle/PlayerActions.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
 #include "core/Utils.h"
@@ -40,7 +40,7 @@ int gradeIndex(int towerType, int unitType) { return towerType == 3 && unitType 
 bool closeHelpPageAsAPlayer() {
     if (auto& f = hooks().closeHelpPage) return f();
     // No help pages in this build: a pause that is not the end is a page's.
-    GameEngine::pauseGame(false);
+    PlayerActions::SetPause{false}.execute();
     return true;
 }
 
@@ -92,8 +92,7 @@ void Policy::act() {
         }
         useHero();
     }
-    auto button = TimeController::getAttackButton();
-    if (!b.isWaveGoTime && button && !button->locked && b.currentWave <= b.waveCount) TimeController::eventButtonClick("mcBtnAttack");
+    PlayerActions::CallWave{}.execute();
 }
 
 // The current hero, as a player drives it: the enemy walking nearest its
@@ -191,49 +190,33 @@ bool Policy::spendOnce() {
     return false;
 }
 
-// As a player: open the menu, tap the icon (its help), tap it again (buy).
-bool Policy::hire(const TowerPtr& t) {
+// A player buys through the post's menu, and opening it wakes the post's
+// defenders from a hypnosis or a sleep (every defender is marked selected):
+// the menu stays open around the purchase, as a player's tap leaves it.
+// Other menus close first.
+void Policy::openMenu(const TowerPtr& t) {
     for (auto& other : GameEngine::current().towerArray)
         if (other && other != t && other->menuShown) other->hideMenu();
     t->showMenu();
-    const int want = preferredHire(t->type, t->occupiedSlots() + 1);
-    Tower::MenuIconPtr pick;
-    for (const auto& ic : t->menuIcons) {
-        if (ic->isCurrent || ic->isOption || ic->isLocked || !ic->enabled) continue;
-        if (!pick || ic->unitType == want) pick = ic;
-        if (ic->unitType == want) break;
-    }
-    const int before = t->occupiedSlots();
-    if (pick) {
-        t->eventGradeClick(pick);
-        t->eventGradeClick(pick);
-    }
+}
+
+// The wanted defender, else the first the post offers that can be bought.
+bool Policy::hire(const TowerPtr& t) {
+    openMenu(t);
+    const int slot = t->occupiedSlots() + 1;
+    std::vector<int> offers{preferredHire(t->type, slot)};
+    const auto& list = Tower::startMansArray[static_cast<size_t>(std::clamp(t->type, 1, 4) - 1)];
+    offers.insert(offers.end(), list.begin(), list.end());
+    bool bought = false;
+    for (size_t i = 0; i < offers.size() && !bought; ++i) bought = PlayerActions::Hire{t, slot, offers[i]}.execute().ok();
     t->hideMenu();
-    if (t->occupiedSlots() == before) return false;
-    ++hires_;
-    return true;
+    if (bought) ++hires_;
+    return bought;
 }
 
 bool Policy::upgrade(const TowerPtr& t, int slot, int toType) {
-    for (auto& other : GameEngine::current().towerArray)
-        if (other && other != t && other->menuShown) other->hideMenu();
-    t->showMenu();
-    Tower::MenuIconPtr current;
-    for (const auto& ic : t->menuIcons)
-        if (ic->isCurrent && ic->slot == slot) current = ic;
-    bool bought = false;
-    if (current) {
-        t->eventCurrentTypeClick(current);
-        Tower::MenuIconPtr option;
-        for (const auto& ic : t->menuIcons)
-            if (ic->isOption && ic->unitType == toType && ic->enabled && !ic->isLocked) option = ic;
-        const GameUnitPtr before = t->mansArray[static_cast<size_t>(slot - 1)];
-        if (option) {
-            t->eventGradeClick(option);
-            t->eventGradeClick(option);
-        }
-        bought = t->mansArray[static_cast<size_t>(slot - 1)] != before;
-    }
+    openMenu(t);
+    const bool bought = PlayerActions::Upgrade{t, slot, toType}.execute().ok();
     t->hideMenu();
     if (bought) ++upgrades_;
     return bought;

@@ -2,11 +2,12 @@
 // play every level, never a script for one. It builds on the tower points
 // nearest the roads, fills every useful post before it upgrades, then buys
 // the cheapest next grade it can afford, and calls each wave as soon as the
-// call button allows. It acts only through what a player's taps reach: the
-// tower's menu operations, the top bar's call button, closing a help page
-// that paused the battle, and the current hero's portrait, field and magic
-// taps: it sends the hero to the enemy nearest an exit, pulls it back to a
-// post when its health runs low, and casts its first magic into a crowd.
+// call is allowed. It acts only as a player can: through the player's
+// actions (PlayerActions: hire, upgrade, call a wave, resume), closing a
+// help page that paused the battle, and the current hero's portrait, field
+// and magic taps: it sends the hero to the enemy nearest an exit, pulls it
+// back to a post when its health runs low, and casts its first magic into a
+// crowd.
 #pragma once
 
 #include <functional>
@@ -51,6 +52,7 @@ private:
     bool spendOnce();
     bool hire(const TowerPtr& t);
     bool upgrade(const TowerPtr& t, int slot, int toType);
+    void openMenu(const TowerPtr& t);
     void useHero();
 
     std::vector<TowerPtr> order_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "battle/PlayerActions.h"
 #include "core/Config.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
@@ -94,15 +95,15 @@ void remove() {
 void eventButtonClick(const std::string& id) {
     Bar& b = bar();
     if (id == "btnPause") {
-        GameEngine::showPauseMenu();
+        PlayerActions::SetPause{true}.execute();
     } else if (id == "mcBtnAttack") {
-        GameEngine::startNextWave();
+        PlayerActions::CallWave{}.execute();
     } else if (id == "mc2XSpeed") {
-        GameEngine::setSpeed(3);
+        PlayerActions::SetSpeed{3}.execute();
         if (b.normal) b.normal->show();
         if (b.fast) b.fast->hide();
     } else if (id == "mc1XSpeed") {
-        GameEngine::setSpeed(1);
+        PlayerActions::SetSpeed{1}.execute();
         if (b.normal) b.normal->hide();
         if (b.fast) b.fast->show();
     } else {

@@ -462,15 +462,20 @@ void Tower::removeManChildrens() {
 
 double Tower::sellShare() { return 0.75 + 0.05 * skill(8); }
 
+// The money factor is taken out here because addMoney puts it back in.
+double Tower::saleRefund() const {
+    const int mode = GameData::get().gameMode;
+    const double f = mode >= 1 && mode <= 3 ? GameData::moneyFactor(mode) : 1;
+    return std::floor(moneySpent * sellShare() / f);
+}
+
 bool Tower::sellTower() {
     if (removed) return true;
     removeManChildrens();
     setSettings();
     reloadTimerArray.fill(0);
     EffectsEngine::createEffect(x, y, "towers/TowerSellEffect");
-    const int mode = GameData::get().gameMode;
-    const double f = mode >= 1 && mode <= 3 ? GameData::moneyFactor(mode) : 1;
-    GameEngine::addMoney(std::floor(moneySpent * sellShare() / f));
+    GameEngine::addMoney(saleRefund());
     moneySpent = 0;
     SoundManager::playSound("sndMonet");
     hideTweenMenu();

@@ -118,6 +118,8 @@ public:
     // ---- post operations -----------------------------------------------------
     void loadTowerSkin(double px, double py);
     bool sellTower();
+    // What a sale passes to addMoney: the sold share of moneySpent.
+    double saleRefund() const;
     void removeManChildrens();
     void eventIconClick(int unitType);
     GameUnitPtr createNewMan(int unitType, int slot, bool isUpgrade = false, bool isNew = true);
@@ -188,9 +190,12 @@ public:
     void addListenerToStage();
     bool isHaveSecondAttackUnits() const;
     void eventStageClickMoveTo(const plat::TouchEvent& ev);
-    // The order at a point in battle px (the touch handler's work, callable
-    // by commands and tests): phase Began/Moved previews, Ended places.
+    // The touch handler's work at a point in battle px: phase Began/Moved
+    // previews, Ended ends the order mode and places the order through
+    // PlayerActions::Rally.
     void moveOrderAt(plat::TouchPhase phase, double px, double py);
+    // The order itself, at a point the move order accepts (PlayerActions::Rally).
+    void placeMoveOrder(double px, double py);
     bool isInAttackRange(double px, double py, bool withEnemy = false) const;
     void addStartMenu();
     MenuIconPtr addUpgradeIcon(double ix, double iy, int unitType, bool isOption = false);

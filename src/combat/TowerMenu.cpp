@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "battle/PlayerActions.h"
 #include "battle/TimeController.h"
 #include "combat/Tower.h"
 #include "core/EffectsEngine.h"
@@ -404,12 +405,11 @@ void Tower::eventGradeClick(const MenuIconPtr& icon) {
         SoundManager::playSound("sndButtonOwer");
         return;
     }
-    if (isCanPay(icon->unitType)) {
-        const int price = priceOf(icon->unitType);
-        moneySpent += price;
-        GameEngine::addMoney(-price);
-        eventIconClick(icon->unitType);
-    }
+    // Too little gold buys nothing; the grey icon was the only warning.
+    if (icon->isOption)
+        PlayerActions::Upgrade{shared_from_this(), selectedSlot, icon->unitType}.execute();
+    else
+        PlayerActions::Hire{shared_from_this(), occupiedSlots() + 1, icon->unitType}.execute();
     hideTweenMenu();
 }
 
@@ -424,7 +424,7 @@ void Tower::eventSellClick() {
         SoundManager::playSound("sndButtonOwer");
         return;
     }
-    sellTower();
+    PlayerActions::Sell{shared_from_this()}.execute();
 }
 
 void Tower::eventLockClick(const MenuIconPtr& icon) {
@@ -511,30 +511,30 @@ void Tower::endMoveOrder() {
 
 void Tower::moveOrderAt(plat::TouchPhase phase, double px, double py) {
     if (removed) return;
+    auto& sv = towerServices();
+    if (phase == plat::TouchPhase::Ended) {
+        if (sv.hideInfoPanel) sv.hideInfoPanel();
+        endMoveOrder();
+        const PlayerActions::Result r = PlayerActions::Rally{shared_from_this(), px, py}.execute();
+        if (r.error == PlayerActions::Refusal::kOutOfReach) EffectsEngine::createEffect(px, py, "ShowPlaceCross");
+        return;
+    }
+    if ((phase != plat::TouchPhase::Began && phase != plat::TouchPhase::Moved) || !sv.addOrderMarker) return;
     const auto& layer = GameEngine::current().mcEffectsContainer;
     const GameUnitPtr enemy = GameEngine::getUnitInCube(px, py, TEAM_PLAYER, false);
     const UnitPoint q = moveLimit(x, y, attackDistance, px, py);
-    const bool inRange = isInAttackRange(px, py, enemy != nullptr);
-    auto& sv = towerServices();
+    if (!isInAttackRange(px, py, enemy != nullptr))
+        sv.addOrderMarker(px, py, "ShowPlaceCross", layer, nullptr);
+    else if (enemy && (!enemy->isFlying || isHaveSecondAttackUnits()))
+        sv.addOrderMarker(enemy->hartPoint.x, enemy->hartPoint.y, "TowerEffectFight", nullptr, enemy);
+    else
+        sv.addOrderMarker(q.x, q.y, "moveToAnimation", layer, nullptr);
+}
 
-    if (phase == plat::TouchPhase::Began || phase == plat::TouchPhase::Moved) {
-        if (!sv.addOrderMarker) return;
-        if (!inRange)
-            sv.addOrderMarker(px, py, "ShowPlaceCross", layer, nullptr);
-        else if (enemy && (!enemy->isFlying || isHaveSecondAttackUnits()))
-            sv.addOrderMarker(enemy->hartPoint.x, enemy->hartPoint.y, "TowerEffectFight", nullptr, enemy);
-        else
-            sv.addOrderMarker(q.x, q.y, "moveToAnimation", layer, nullptr);
-        return;
-    }
-    if (phase != plat::TouchPhase::Ended) return;
-
-    if (sv.hideInfoPanel) sv.hideInfoPanel();
-    endMoveOrder();
-    if (!inRange) {
-        EffectsEngine::createEffect(px, py, "ShowPlaceCross");
-        return;
-    }
+void Tower::placeMoveOrder(double px, double py) {
+    if (removed) return;
+    const GameUnitPtr enemy = GameEngine::getUnitInCube(px, py, TEAM_PLAYER, false);
+    const UnitPoint q = moveLimit(x, y, attackDistance, px, py);
     SoundManager::playSound("sndFlag");
     MedalManager::addOne(35);
     double tx = px, ty = py;

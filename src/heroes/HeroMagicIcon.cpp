@@ -76,7 +76,7 @@ void HeroMagicIcon::eventButtonClick() {
 
 void HeroMagicIcon::doMagic() {
     if (aim_ == MagicTables::Aim::Instant) {
-        if (!button->locked) tryToDo(0, 0);
+        if (!button->locked) cast(0, 0);
         return;
     }
     if (armed_) {
@@ -88,9 +88,10 @@ void HeroMagicIcon::doMagic() {
     addHideRect();
     button->setActiv();
     if (auto body = heroBody()) {
-        if (aim_ == MagicTables::Aim::Enemy) body->sayText("Choose an enemy unit");
-        else if (aim_ == MagicTables::Aim::Friend) body->sayText("Select a friendly unit!");
-        else if (aim_ == MagicTables::Aim::Any) body->sayText("Select a Unit!");
+        namespace R = PlayerActions::Refusal;
+        if (aim_ == MagicTables::Aim::Enemy) body->sayText(R::kChooseEnemy);
+        else if (aim_ == MagicTables::Aim::Friend) body->sayText(R::kChooseFriend);
+        else if (aim_ == MagicTables::Aim::Any) body->sayText(R::kChooseUnit);
     }
 }
 
@@ -141,37 +142,83 @@ void HeroMagicIcon::eventHide() {
 }
 
 bool HeroMagicIcon::eventStageClick(const plat::TouchEvent& ev) {
-    if (!GameEngine::active()) return false;
-    using A = MagicTables::Aim;
-    const double x = ev.x, y = ev.y;
-    auto body = heroBody();
+    if (!GameEngine::active()) return true;
     if (ev.phase != plat::TouchPhase::Ended) return true;
-    if (y > 550 * S) {
+    const std::string why = aimRefusal(ev.x, ev.y);
+    if (why == PlayerActions::Refusal::kOffField) {
         unselectIt();
         return false;
     }
-    GameUnitPtr any = GameEngine::getUnitInCube(x, y, TEAM_NOBODY, false);
-    if (any && any->isInvisible) return true;
-    auto say = [&](const char* text) {
-        if (body) body->sayText(text);
+    // An unseen unit leaves the magic armed without a word; a wrong one
+    // leaves it armed with the prompt again.
+    if (why == PlayerActions::Refusal::kUnseen) return true;
+    if (!why.empty()) {
+        if (auto body = heroBody()) body->sayText(why);
         return true;
-    };
-    if (aim_ == A::Any && !any) return say("Select a Unit!");
+    }
+    auto self = shared_from_this();
+    cast(ev.x, ev.y);
+    removeHideRect();
+    return true;
+}
+
+std::string HeroMagicIcon::readyRefusal() const {
+    namespace R = PlayerActions::Refusal;
+    if (removed_) return R::kNoSuchMagic;
+    const GameUnitPtr body = heroBody();
+    if (!body) return R::kHeroDead;
+    if (body->isFreeze) return R::kFrozen;
+    if (manaLocked_) return R::kNoMana;
+    if (cooling_) return R::kRecharging;
+    return "";
+}
+
+std::string HeroMagicIcon::aimRefusal(double x, double y) const {
+    namespace R = PlayerActions::Refusal;
+    using A = MagicTables::Aim;
+    if (aim_ == A::Instant) return "";
+    if (y > 550 * S) return R::kOffField;
+    GameUnitPtr any = GameEngine::getUnitInCube(x, y, TEAM_NOBODY, false);
+    if (any && any->isInvisible) return R::kUnseen;
+    if (aim_ == A::Any && !any) return R::kChooseUnit;
     if (aim_ == A::Enemy) {
         GameUnitPtr e = GameEngine::getUnitInCube(x, y, TEAM_PLAYER, false);
-        if (!e) return say("Choose an enemy unit");
+        if (!e) return R::kChooseEnemy;
         if (std::find(GameUnit::IMBA_UNITS_ARRAY.begin(), GameUnit::IMBA_UNITS_ARRAY.end(), e->type) !=
             GameUnit::IMBA_UNITS_ARRAY.end())
-            return say("Cant be used against bosses");
+            return R::kNoBosses;
     }
     if (aim_ == A::Friend) {
         GameUnitPtr f = GameEngine::getUnitInCube(x, y, TEAM_PLAYER, true);
-        if (!f || f->isHero) return say("Select a friendly unit!");
+        if (!f || f->isHero) return R::kChooseFriend;
     }
-    auto self = shared_from_this();
-    tryToDo(x, y);
-    removeHideRect();
-    return true;
+    return "";
+}
+
+std::string HeroMagicIcon::placeRefusal() const {
+    const GameUnitPtr body = heroBody();
+    if (type != 3 || !body) return "";
+    if (!isOnRoad(body->x, body->y)) return PlayerActions::Refusal::kOffRoad;
+    if (getMineCount() > 5) return PlayerActions::Refusal::kMinesFull;
+    return "";
+}
+
+PlayerActions::Result HeroMagicIcon::castQuery(double x, double y) const {
+    std::string why = readyRefusal();
+    if (why.empty()) why = aimRefusal(x, y);
+    if (why.empty()) why = placeRefusal();
+    return {why, manaCost};
+}
+
+PlayerActions::Result HeroMagicIcon::cast(double x, double y) {
+    PlayerActions::Result r = castQuery(x, y);
+    if (r.ok()) {
+        tryToDo(x, y);
+    } else if (r.error == placeRefusal()) {
+        // The hero says why it can't place the mine.
+        if (auto body = heroBody()) body->sayText(r.error);
+    }
+    return r;
 }
 
 bool HeroMagicIcon::isOnRoad(double x, double y) {
@@ -193,15 +240,9 @@ void HeroMagicIcon::tryToDo(double x, double y) {
     auto hero = hero_.lock();
     auto body = heroBody();
     if (!hero || !body || removed_) return;
-    if (type == 3) {
-        if (!isOnRoad(body->x, body->y)) {
-            body->sayText("Too far from the road");
-            return;
-        }
-        if (getMineCount() > 5) {
-            body->sayText("I can't place more then 6");
-            return;
-        }
+    if (const std::string why = placeRefusal(); !why.empty()) {
+        body->sayText(why);
+        return;
     }
     if (manaLocked_ || cooling_) return;
     GameUnitPtr target;

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "battle/PlayerActions.h"
 #include "combat/GameUnit.h"
 #include "heroes/MagicTables.h"
 #include "platform/Display.h"
@@ -35,6 +37,12 @@ public:
     void unselectIt();
     void eventHide();
     void tryToDo(double x, double y);
+    // The cast as the player's action (PlayerActions::CastMagic): what stops
+    // it, first the hero and the icon (dead, frozen, mana, cooldown), then
+    // the aim at (x, y), then the mine's placing; its cost is the mana.
+    PlayerActions::Result castQuery(double x, double y) const;
+    // Runs castQuery and, unless refused, the cast; a refused mine is said.
+    PlayerActions::Result cast(double x, double y);
     void showFader(int steps);
     void doSome();
     void resetButton();
@@ -56,6 +64,9 @@ public:
 
 private:
     void applyLock();
+    std::string readyRefusal() const;
+    std::string aimRefusal(double x, double y) const;
+    std::string placeRefusal() const;
     GameUnitPtr heroBody() const;
     MagicTables::Aim aim_ = MagicTables::Aim::Instant;
     int coolLength_ = 0, coolLeft_ = 0;

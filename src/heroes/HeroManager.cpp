@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "battle/GameEngine.h"
+#include "battle/PlayerActions.h"
 #include "battle/UnitsInfoWindow.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
 #include "core/multitouch.h"
 #include "heroes/HeroIcon.h"
+#include "heroes/HeroMagicIcon.h"
+#include "heroes/HeroMagicMenu.h"
 #include "platform/Runtime.h"
 #include "widgets/MaskedBack.h"
 
@@ -157,11 +160,15 @@ bool eventStageClick(const plat::TouchEvent& ev) {
     }
     if (ev.phase != plat::TouchPhase::Ended) return true;
     const double x = ev.x, y = ev.y;
-    if (y < 50 * S || y > 550 * S) {
+    const auto& list = st().heroes;
+    const int index = static_cast<int>(std::find(list.begin(), list.end(), hero) - list.begin()) + 1;
+    const PlayerActions::OrderHero order{index, x, y};
+    if (order.query().error == PlayerActions::Refusal::kOffField) {
         EffectsEngine::createEffect(x, y, "ShowPlaceCross");
         return false;
     }
     removeEffect();
+    // A tap on a hero's body picks that hero rather than giving an order.
     if (GameUnitPtr friendUnit = GameEngine::getUnitInCube(x, y, TEAM_PLAYER, true); friendUnit && friendUnit->isHero) {
         unselect();
         if (friendUnit != hero->man) {
@@ -172,6 +179,20 @@ bool eventStageClick(const plat::TouchEvent& ev) {
         }
         return true;
     }
+    order.execute();
+    return true;
+}
+
+PlayerActions::Result orderHero(int index, double x, double y, bool apply) {
+    namespace R = PlayerActions::Refusal;
+    const auto& list = st().heroes;
+    if (index < 1 || static_cast<size_t>(index) > list.size()) return {R::kNoHero};
+    const HeroPtr hero = list[static_cast<size_t>(index - 1)];
+    if (hero->removed() || !hero->isAlive()) return {R::kHeroDead};
+    // The top strip and the magic bar's strip take no orders.
+    if (y < 50 * S || y > 550 * S) return {R::kOffField};
+    if (!apply) return {};
+    removeEffect();
     GameUnitPtr target = GameEngine::getUnitInCube(x, y, TEAM_PLAYER, false);
     if (canAttack(hero, target)) {
         hero->man->attackTarget(target);
@@ -182,9 +203,21 @@ bool eventStageClick(const plat::TouchEvent& ev) {
         EffectsEngine::createEffect(x, y, "TowerEffectMoveTo");
         SoundManager::playSound("sndFlag");
     }
-    playSomeVoice();
-    unselect();
-    return true;
+    // An order ends the hero's selection.
+    if (getSelectedHero() == hero) {
+        playSomeVoice();
+        unselect();
+    }
+    return {};
+}
+
+PlayerActions::Result castMagic(int magicType, double x, double y, bool apply) {
+    for (const HeroPtr& h : st().heroes) {
+        if (!h->magicMenu) continue;
+        for (const HeroMagicIconPtr& icon : h->magicMenu->icons())
+            if (icon && icon->type == magicType) return apply ? icon->cast(x, y) : icon->castQuery(x, y);
+    }
+    return {PlayerActions::Refusal::kNoSuchMagic};
 }
 
 void removeEffect() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/PlayerActions.h"
 #include "heroes/Hero.h"
 #include "platform/Display.h"
 
@@ -28,6 +29,11 @@ void addStageListener();
 void removeStageListener();
 bool hasStageListener();
 bool eventStageClick(const plat::TouchEvent& ev);
+// The player's hero order and cast (PlayerActions::OrderHero and CastMagic):
+// check them, or (apply) give them. Hero k is the k-th made; the magic is
+// cast by the first hero whose panel has it.
+PlayerActions::Result orderHero(int hero, double x, double y, bool apply);
+PlayerActions::Result castMagic(int magicType, double x, double y, bool apply);
 
 void addEffect(double x, double y, const std::string& name, const plat::GroupPtr& parent,
                const GameUnitPtr& unit = nullptr);

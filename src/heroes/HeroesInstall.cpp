@@ -63,6 +63,8 @@ void install() {
                      const GameUnitPtr& unit) { HeroManager::addEffect(x, y, sheet, parent, unit); };
     c.removeEffect = [] { HeroManager::removeEffect(); };
     c.addShopCompanions = [](const std::vector<int>& before) { HeroManager::addShopCompanions(before); };
+    c.orderHero = [](int hero, double x, double y, bool apply) { return HeroManager::orderHero(hero, x, y, apply); };
+    c.castMagic = [](int magic, double x, double y, bool apply) { return HeroManager::castMagic(magic, x, y, apply); };
     c.newGutling = [](const plat::GroupPtr& layer, int frames) { Gutling::create(layer, frames); };
     c.elementalRocket = [](double fromX, double fromY, int team, double x, double y, int power) {
         std::make_shared<ElementalRocketCast>(CastSource{fromX, fromY, team}, x, y, power)->execute();
