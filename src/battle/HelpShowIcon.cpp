@@ -22,7 +22,6 @@ namespace HelpShowIcon {
 namespace {
 
 constexpr double kFadeMs = 300;
-constexpr const char* kTextsFile = "data/helps.json";
 
 struct State {
     std::vector<int> queue;
@@ -351,43 +350,14 @@ void remove() {
 
 namespace {
 
-struct Texts {
-    bool loaded = false;
-    std::map<int, PageText> pages;
-    std::vector<std::string> problems;
-    bool read = false;        // the file was read as JSON at all
-    std::set<int> refused;    // pages present but with a problem, reported as such
-};
-
-Texts& texts() {
-    static Texts t;
-    if (t.loaded) return t;
-    t.loaded = true;
-    // Through the data reader like every data file: its depth and size
-    // limits, one line per problem. A page with a problem is left out; the
-    // others still open.
-    DataReader r = DataReader::fromAsset(kTextsFile);
-    const DataReader::Value pages = r.root().object("pages");
-    t.read = pages.present();
-    for (const std::string& key : pages.keys()) {
-        const DataReader::Value v = pages.opt(key);
-        const size_t before = r.errors().size();
-        int id = 0;
-        if (!key.empty() && key.size() <= 4 && key.find_first_not_of("0123456789") == std::string::npos)
-            id = std::stoi(key);
-        if (id < 1) {
-            v.fail("the key is not a page id from 1 to 9999");
-            continue;
-        }
-        const DataReader::Value page = v.asObject();
-        PageText p;
-        p.title = page.text("title", true);
-        p.text = page.text("text", true);
-        p.unit = page.integerOr("unit", 0, 0, GameData::kUnitTypes);
-        if (r.errors().size() == before && !p.title.empty() && !p.text.empty()) t.pages[id] = std::move(p);
-        else t.refused.insert(id);
-    }
-    t.problems = r.errors();
+// Read on first use through the data reader, like every data file: its
+// depth and size limits, one line per problem. A page with a problem is left
+// out; the others still open.
+const HelpTexts::Pages& texts() {
+    static const HelpTexts::Pages t = [] {
+        DataReader r = DataReader::fromAsset(HelpTexts::kFile);
+        return HelpTexts::read(r);
+    }();
     return t;
 }
 
@@ -415,7 +385,7 @@ std::vector<std::string> validateTexts() {
     if (!texts().read) return out;
     for (int id : idsAskedFor())
         if (pageText(id).text.empty() && !texts().refused.count(id))
-            out.push_back(std::string(kTextsFile) + ": pages." + std::to_string(id) + ": missing");
+            out.push_back(std::string(HelpTexts::kFile) + ": pages." + std::to_string(id) + ": missing");
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/HelpTexts.h"
 #include "platform/Display.h"
 
 namespace HelpShowIcon {
@@ -48,10 +49,7 @@ std::string pageImage(int id);
 
 // The page texts of data/helps.json: the title and text of a page; empty
 // when the page has none.
-struct PageText {
-    std::string title, text;
-    int unit = 0;  // the unit type the page pictures, 0 for none
-};
+using PageText = HelpTexts::PageText;
 const PageText& pageText(int id);
 // Every id the battle asks for that has no text; problems of the file.
 std::vector<std::string> validateTexts();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/GameUnit.h"
+#include "combat/UnitPoint.h"
 
 // Most units one wave entry releases (or spawn ticks one pause lasts).
 constexpr int kMaxWaveCount = 1000;

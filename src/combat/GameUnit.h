@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "combat/ManData.h"
+#include "combat/UnitPoint.h"
 #include "core/GameTimersManager.h"
 #include "core/EffectsEngine.h"
 #include "platform/Display.h"
@@ -43,11 +44,6 @@ constexpr int TEAM_PLAYER = 1;
 constexpr int TEAM_LEVEL = 2;
 constexpr int TEAM_SCENARIO = 3;
 constexpr int TEAM_NOBODY = 99;
-
-struct UnitPoint {
-    double x = 0, y = 0;
-};
-using UnitPath = std::vector<UnitPoint>;
 
 // The road a unit walks. No unit changes its road's points, so units given
 // equal roads share one copy of them: the walk along the road reads memory

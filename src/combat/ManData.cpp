@@ -6,8 +6,6 @@
 
 #include "combat/UnitTypes.h"
 #include "core/DataReader.h"
-#include "core/UnitsLoader.h"
-#include "core/Utils.h"
 #include "platform/Runtime.h"
 
 namespace ManDataStore {
@@ -248,24 +246,6 @@ std::vector<std::string> validateAll() {
         checkRecord(r, recordPath(t), problems);
     }
     return problems;
-}
-
-void installAnimArrayProvider() {
-    UnitsLoader::setAnimArrayProvider(
-        [](const std::string& key) -> std::optional<std::vector<UnitsLoader::FrameRange>> {
-            int type = 0;
-            try {
-                size_t used = 0;
-                type = std::stoi(key, &used);
-                if (used != key.size()) return std::nullopt;
-            } catch (...) {
-                return std::nullopt;
-            }
-            if (type < 1 || type > LAST_TYPE) return std::nullopt;
-            std::vector<UnitsLoader::FrameRange> ranges;
-            for (const auto& a : get(type).animArray) ranges.push_back({a.start, a.length});
-            return ranges;
-        });
 }
 
 void reset() {

@@ -58,7 +58,8 @@ bool parseRecord(const std::string& text, const std::string& fileLabel, int type
 // of its type (animations, attack times, hit frames, prices, coins).
 void checkRecord(const ManData& r, const std::string& fileLabel, std::vector<std::string>& problems);
 // Installs the unit sheets' animation ranges from the records
-// (UnitsLoader::setAnimArrayProvider).
+// (UnitsLoader::setAnimArrayProvider). With the battle's units
+// (ManDataSheets.cpp), not the content readers: it needs the sprite cache.
 void installAnimArrayProvider();
 
 // The record of a type, loaded on first use. A type without a readable

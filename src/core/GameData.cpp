@@ -1,40 +1,10 @@
 #include "core/GameData.h"
 
 #include <algorithm>
-#include <cmath>
-#include <set>
-#include <sstream>
 
-#include "core/DataReader.h"
 #include "core/GameConstants.h"
-#include "platform/Runtime.h"
 
 namespace {
-
-// One record per file: data/survival/<name>.json for each of these names.
-constexpr const char* kSurvivalFile = "data/survival";
-const char* const kSurvivalRecords[] = {"SurvivalLevel1", "SurvivalLevel2", "SurvivalLevel3", "SurvivalLevel4",
-                                        "SurvivalLevelDefault"};
-
-struct SurvivalTables {
-    bool tried = false;
-    std::vector<SurvivalSettings> records;
-    std::vector<int> levels;
-    SurvivalSettings fallback;
-};
-
-SurvivalTables& survival() {
-    static SurvivalTables t;
-    return t;
-}
-
-void ensureSurvival() {
-    SurvivalTables& t = survival();
-    if (t.tried) return;
-    t.tried = true;
-    std::string err;
-    if (!GameData::loadSurvivalFile(err)) plat::log(err);
-}
 
 std::vector<std::vector<int>> makeHeroTypesMagics() {
     std::vector<std::vector<int>> rows;
@@ -42,129 +12,6 @@ std::vector<std::vector<int>> makeHeroTypesMagics() {
     // The allied and scenario bodies borrow magics of the playable heroes.
     for (int h = 11; h <= GameData::kHeroes; ++h) rows.push_back({6, 1, 4, 12, 5});
     return rows;
-}
-
-// ---- survival record parsing -------------------------------------------
-
-using Value = DataReader::Value;
-
-// The ranges of a record, each far past our own records (start money 1,350,
-// gold per unit 12, starting strength 14, growth 1.09, last pick 45, unit
-// strengths 416, pools of 34 entries, 20 bosses), so that the budgets the
-// wave generator works out from them stay far inside an int.
-constexpr double kMaxMoney = 100000;
-constexpr double kMaxStrength = 100000;
-constexpr double kMaxGrowth = 100;
-constexpr double kMaxHpUp = 1;  // a wave's share of extra health
-constexpr double kMaxPick = 200;  // the generator makes 200 waves
-constexpr size_t kMaxPool = 200;
-constexpr size_t kMaxBosses = 200;
-
-double readNumber(const Value& obj, const char* key, bool positive, double hi) {
-    const Value v = obj.get(key);
-    const double d = v.asNum(0, hi);
-    if (positive && v.isNum() && v.raw()->get<double>() == 0) v.fail("expected a positive number, got 0");
-    return d;
-}
-
-void readTypes(const Value& obj, const char* key, size_t minLen, size_t maxLen, std::vector<int>& out) {
-    const Value v = obj.list(key, minLen, maxLen);
-    out.clear();
-    for (size_t i = 0; i < v.size(); ++i) out.push_back(v.at(i).asInt(1, GameData::kUnitTypes));
-}
-
-// Every strength the wave generator may ask for between 12 and 420 needs a
-// melee entry strictly inside 0.6..1.6 times it (outside that range fixed
-// types are used). Answers the first uncovered strength, if any.
-std::optional<double> melleGap(const std::vector<SurvivalMelleEnemy>& pool) {
-    double cur = 12;
-    while (cur <= 420) {
-        double best = cur;
-        for (const auto& e : pool) {
-            double lo = e.hps / 1.6, hi = e.hps / 0.6;
-            if (lo < cur && hi > best) best = hi;
-        }
-        if (best <= cur) return cur;
-        cur = best;
-    }
-    return std::nullopt;
-}
-
-SurvivalSettings parseRecord(const Value& obj0, bool isDefault) {
-    SurvivalSettings s;
-    const Value obj = obj0.asObject();
-    if (!obj.present()) return s;
-    s.level = obj.integer("level", isDefault ? 0 : 1, GameData::kLevels);
-    s.openLevel = obj.integer("openLevel", 0, GameData::kLevels);
-    s.showHelp = obj.integer("showHelp", 0, 100000);
-    s.categorySteam = obj.text("categorySteam", true);
-    s.categoryIos = obj.text("categoryIos", true);
-    s.categoryAndroid = obj.text("categoryAndroid", true);
-    s.SurvivalLevelStartMoney = readNumber(obj, "SurvivalLevelStartMoney", false, kMaxMoney);
-    s.SurvivalLevelGoldForUnit = readNumber(obj, "SurvivalLevelGoldForUnit", false, kMaxMoney);
-    s.SurvivalManHpUp = readNumber(obj, "SurvivalManHpUp", false, kMaxHpUp);
-    s.SurvivalStartHps = readNumber(obj, "SurvivalStartHps", true, kMaxStrength);
-    s.SurvivalNextHpsCoeficient = readNumber(obj, "SurvivalNextHpsCoeficient", true, kMaxGrowth);
-    s.SurvivalLastLevelPick = readNumber(obj, "SurvivalLastLevelPick", true, kMaxPick);
-
-    const Value melle = obj.list("melleEnemys", 2, kMaxPool);
-    for (size_t i = 0; i < melle.size(); ++i) {
-        const Value e = melle.at(i).asObject();
-        if (!e.present()) continue;
-        SurvivalMelleEnemy me;
-        me.type = e.integer("type", 1, GameData::kUnitTypes);
-        me.hps = readNumber(e, "hps", true, kMaxStrength);
-        me.dps = readNumber(e, "dps", false, kMaxStrength);
-        if (!s.melleEnemys.empty() && me.hps < s.melleEnemys.back().hps) e.get("hps").fail("not in ascending order");
-        s.melleEnemys.push_back(me);
-    }
-    if (melle.present()) {
-        if (auto gap = melleGap(s.melleEnemys)) {
-            std::ostringstream os;
-            os << "no entry has hps strictly between 0.6 and 1.6 times " << *gap;
-            melle.fail(os.str());
-        }
-    }
-    const Value fly = obj.list("flyEnemys", 1, kMaxPool);
-    for (size_t i = 0; i < fly.size(); ++i) {
-        const Value e = fly.at(i).asObject();
-        if (!e.present()) continue;
-        SurvivalFlyEnemy fe;
-        fe.type = e.integer("type", 1, GameData::kUnitTypes);
-        fe.hps = readNumber(e, "hps", true, kMaxStrength);
-        s.flyEnemys.push_back(fe);
-    }
-    readTypes(obj, "distEnemys", 1, kMaxPool, s.distEnemys);
-    readTypes(obj, "supports", 1, kMaxPool, s.supports);
-    readTypes(obj, "bosesArray", 20, kMaxBosses, s.bosesArray);
-    return s;
-}
-
-// The four map records, then the default (absent values are already
-// errors of their readers); on success the tables take them.
-bool takeSurvival(const std::vector<Value>& recs, const std::vector<const DataReader*>& readers, std::string& err) {
-    std::vector<SurvivalSettings> records;
-    std::set<int> seen;
-    for (size_t n = 0; n + 1 < recs.size(); ++n) {
-        const Value& rec = recs[n];
-        if (!rec.present()) continue;
-        SurvivalSettings s = parseRecord(rec, false);
-        if (s.level != 0 && !seen.insert(s.level).second)
-            rec.failAt(".level", "map " + std::to_string(s.level) + " is listed twice");
-        records.push_back(std::move(s));
-    }
-    SurvivalSettings fallback = parseRecord(recs.back(), true);
-    err.clear();
-    for (const DataReader* r : readers)
-        if (!r->ok()) err += (err.empty() ? "" : "\n") + r->error();
-    if (!err.empty()) return false;
-    SurvivalTables& t = survival();
-    t.tried = true;
-    t.records = std::move(records);
-    t.levels.clear();
-    for (const auto& r : t.records) t.levels.push_back(r.level);
-    t.fallback = std::move(fallback);
-    return true;
 }
 
 }  // namespace
@@ -248,44 +95,3 @@ bool GameData::isPassiveMagic(int magicType) {
 bool GameData::hasHelpMark(int mark) const {
     return std::find(HelpShowerArray.begin(), HelpShowerArray.end(), mark) != HelpShowerArray.end();
 }
-
-const std::vector<SurvivalSettings>& GameData::survivalLevelsDataArray() {
-    ensureSurvival();
-    return survival().records;
-}
-
-const std::vector<int>& GameData::survivalLevelsArray() {
-    ensureSurvival();
-    return survival().levels;
-}
-
-const SurvivalSettings& GameData::survivalDefault() {
-    ensureSurvival();
-    return survival().fallback;
-}
-
-bool GameData::loadSurvival(const std::string& jsonText, std::string& err) {
-    DataReader c = DataReader::fromText(kSurvivalFile, jsonText);
-    const Value doc = c.root().asObject();
-    std::vector<Value> recs;
-    for (const char* name : kSurvivalRecords) recs.push_back(doc.present() ? doc.get(name) : doc);
-    return takeSurvival(recs, {&c}, err);
-}
-
-bool GameData::loadSurvivalFile(std::string& err) {
-    survival().tried = true;
-    // Each record through its own reader (its depth limit, its name in every
-    // error); the checks across records still see them all.
-    std::vector<DataReader> readers;
-    std::vector<const DataReader*> all;
-    std::vector<Value> recs;
-    readers.reserve(std::size(kSurvivalRecords));
-    for (const char* name : kSurvivalRecords) {
-        readers.push_back(DataReader::fromAsset(std::string(kSurvivalFile) + "/" + name + ".json"));
-        all.push_back(&readers.back());
-        recs.push_back(readers.back().root());
-    }
-    return takeSurvival(recs, all, err);
-}
-
-bool GameData::validateData(std::string& err) { return loadSurvivalFile(err); }

@@ -7,6 +7,7 @@
 #include "InterfaceDraw.h"
 #include "InterfaceTable.h"
 #include "TempFiles.h"
+#include "sheetgen/HelpArt.h"
 
 namespace {
 
@@ -202,6 +203,30 @@ TEST(ArtInterface, WrappedTextKeepsEveryWordAndItsWidth) {
     EXPECT_EQ(art::ui::wrapText("one", 20, "Comic Sans MS", 1), std::vector<std::string>{"one"})
         << "a word wider than the line stands alone";
     EXPECT_TRUE(art::ui::wrapText("  ", 20, "Comic Sans MS", 100).empty());
+}
+
+// The tools read the help texts with the game's reader: a page the game
+// leaves out is not painted either, and a file without pages is refused
+// with the reader's line.
+TEST(ArtInterface, HelpPagesAreTheOnesTheGameTakes) {
+    TempDir dir;
+    const fs::path file = dir.path / "helps.json";
+    spit(file, R"({"pages": {"1": {"title": "Armour", "text": "Heavy armour resists arrows.", "unit": 12},
+                             "2": {"title": 7, "text": "A title that is no text."},
+                             "3": {"title": "No text", "text": ""},
+                             "x": {"title": "No id", "text": "A key that is no page id."}}})");
+    std::map<int, sheetgen::HelpPage> pages;
+    std::string err;
+    ASSERT_TRUE(sheetgen::loadHelpPages(file.string(), pages, err)) << err;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages.at(1).title, "Armour");
+    EXPECT_EQ(pages.at(1).unit, 12);
+
+    spit(file, R"({"page": {}})");
+    pages.clear();
+    EXPECT_FALSE(sheetgen::loadHelpPages(file.string(), pages, err));
+    EXPECT_EQ(err, file.string() + ": pages: missing");
+    EXPECT_TRUE(pages.empty());
 }
 
 // A help page is composed over its package picture at the placeholder's

@@ -1,40 +1,24 @@
 #include "HelpArt.h"
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "core/DataReader.h"
 
 namespace sheetgen {
 
 using plat::RGBA;
 
 bool loadHelpPages(const std::string& file, std::map<int, HelpPage>& out, std::string& err) {
-    std::ifstream in(file);
-    if (!in) {
-        err = file + ": cannot be read";
+    // The game's own reader: the pages painted are the pages the game takes.
+    DataReader r = DataReader::fromFile(file, file);
+    HelpTexts::Pages texts = HelpTexts::read(r);
+    if (!texts.read) {
+        err = r.error();
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("pages") || !doc["pages"].is_object()) {
-        err = file + ": pages: expected an object";
-        return false;
-    }
-    for (const auto& [key, v] : doc["pages"].items()) {
-        if (!v.is_object()) continue;
-        HelpPage p;
-        p.title = v.value("title", "");
-        p.text = v.value("text", "");
-        p.unit = v.value("unit", 0);
-        try {
-            out[std::stoi(key)] = p;
-        } catch (const std::exception&) {
-            err = file + ": pages." + key + ": not a page id";
-            return false;
-        }
-    }
+    for (auto& [id, page] : texts.pages) out[id] = std::move(page);
     return true;
 }
 

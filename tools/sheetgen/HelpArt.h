@@ -5,16 +5,15 @@
 #include <map>
 #include <string>
 
+#include "battle/HelpTexts.h"
 #include "platform/Canvas.h"
 
 namespace sheetgen {
 
-struct HelpPage {
-    std::string title, text;
-    int unit = 0;
-};
+using HelpPage = HelpTexts::PageText;
 
-// Pages by id from the helps file; false with a message when it can't be read.
+// Pages by id from the helps file, as the game reads them (a page with a
+// problem is left out); false with a message when the file can't be read.
 bool loadHelpPages(const std::string& file, std::map<int, HelpPage>& out, std::string& err);
 // The page id of a help-page image path ("images/helpShower/HelpPage0042.png"), else 0.
 int helpPageId(const std::string& path);
