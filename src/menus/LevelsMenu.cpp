@@ -213,6 +213,8 @@ void Map::buildCounters() {
     glowHero = EffectsEngine::createAnimation(GW() + INDENT() - 250, 650, "mapMenu/GlowHeroPoints", top, {}, 0.5, 0.5);
     heroPoints = plat::newText(top.get(), std::to_string(free), GW() + INDENT() - 250, 650, "Baldur", 24);
     heroPoints->name = "heroPointsCounter";
+    // The glow behind it is pale: a light number would vanish into it.
+    heroPoints->color = {0.28, 0.12, 0.02, 1};
     heroPoints->isVisible = free > 0;
     if (glowHero) glowHero->isVisible = free > 0;
 }
