@@ -17,6 +17,7 @@
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
@@ -298,7 +299,7 @@ void addScenarioMonsters() {
                 }
                 for (int i = 0; i < 4; ++i) ally(24);
             }
-            MedalManager::addOne(46);
+            MedalManager::addOne(MedalId::THE_GATE_HAS_FALLEN);
             break;
         }
         case 29:

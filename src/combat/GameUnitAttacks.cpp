@@ -7,6 +7,8 @@
 
 #include "battle/Commands.h"
 #include "combat/GameUnitInternal.h"
+#include "core/MagicIds.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
@@ -57,7 +59,7 @@ std::vector<GameUnitPtr> around(const GameUnit& u, double px, double py, double 
 
 double GameUnit::getSkillCoef() const {
     if (isHero && UnitTypes::HERO_SKINS.size() > 3 && type == UnitTypes::HERO_SKINS[3]) {
-        const int p = magicPower(19);
+        const int p = magicPower(MagicId::BLOOD_RAGE);
         if (p > 0 && hp > 0) return std::min(maxHp / hp, 1.0 + p);
         if (p > 0) return 1.0 + p;  // no health left: the strongest blow
     }
@@ -119,7 +121,7 @@ void GameUnit::timeToDoAttck() {
             case 5: case 6:
                 if (type == 6 && special) {
                     take(t, 1000, DEMAGE_SUB_TYPE_NINJA_HIT);
-                    MedalManager::addOne(60);
+                    MedalManager::addOne(MedalId::CRITICAL_MASS);
                 } else {
                     take(t, getDemage());
                     addHp(0.05 * maxHp);
@@ -132,7 +134,7 @@ void GameUnit::timeToDoAttck() {
                 }
                 if (type != 7 && rng().uniform() > 0.8) {
                     GameEngine::setStun(weapon.x, weapon.y, 30, 120, true, 1, team);
-                    MedalManager::addOne(61);
+                    MedalManager::addOne(MedalId::THORNMAUL);
                 }
                 blast(weapon, 30, getDemage());
                 break;
@@ -223,8 +225,8 @@ void GameUnit::timeToDoAttck() {
             case 107: case 115: {
                 take(t, getDemage());
                 // The hero's vampiric strike, shown as on the hero's own hits.
-                const int p = magicPower(10);
-                if (p > 0 && hooks.pasivHit) hooks.pasivHit(self, 10, p);
+                const int p = magicPower(MagicId::BLOOD_THIRST);
+                if (p > 0 && hooks.pasivHit) hooks.pasivHit(self, MagicId::BLOOD_THIRST, p);
                 break;
             }
             case 125: {
@@ -249,7 +251,7 @@ void GameUnit::timeToDoAttck() {
         if (auto now = currentTarget.lock(); now && hooks.pasivSkills) {
             for (const auto& [passive, level] : hooks.pasivSkills(type)) {
                 if (level <= 0) continue;
-                if (passive == 25) now->armor = std::max(-10.0, now->armor - level);
+                if (passive == MagicId::SUNDERING_TOUCH) now->armor = std::max(-10.0, now->armor - level);
                 else if (hooks.pasivHit) hooks.pasivHit(self, passive, level);
             }
         }
@@ -286,7 +288,7 @@ void GameUnit::timeToDoAttck() {
         } else if (type == 27) {
             if (friendChildsArray.empty()) {
                 createSomeFriends(28, 0, false, "manEffects/BeastRice");
-                MedalManager::addOne(59);
+                MedalManager::addOne(MedalId::THUNDER_BEASTS);
             } else {
                 bolt();
                 chain(4 + skill(15));
@@ -295,7 +297,7 @@ void GameUnit::timeToDoAttck() {
             bolt();
             chain(4);
         } else if (type == 61) {
-            if (t->isHero) MedalManager::addOne(63);
+            if (t->isHero) MedalManager::addOne(MedalId::MIND_THE_HERMIT);
             t->death(0, DEMAGE_SUB_TYPE_EAT);
         }
     } else if (attackKind == 3) {
@@ -312,7 +314,7 @@ void GameUnit::timeToDoAttck() {
                 if (t.get() != this && alive(t)) {
                     if (type == 57) {
                         GameEngine::current().medalFlags.isTrollIt = true;
-                        MedalManager::addOne(43);
+                        MedalManager::addOne(MedalId::TEMPER_TEMPER);
                     }
                     if (isBot) {
                         currentPoint = findClosedPoint(x, y);

@@ -8,6 +8,7 @@
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
 #include "core/HpCounter.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
@@ -36,16 +37,16 @@ std::string killWord(int armorKind, int subKind) {
 
 int typeMedal(int type) {
     switch (type) {
-        case 75: return 7;
-        case 63: return 38;
-        case 65: return 21;
-        case 66: return 22;
-        case 100: return 23;
-        case 114: return 24;
-        case 79: return 25;
-        case 80: return 26;
-        case 133: return 47;
-        case 32: return 64;
+        case 75: return MedalId::BEHEMOTH_FELLED;
+        case 63: return MedalId::NEST_BURNER;
+        case 65: return MedalId::COLOSSUS_TOPPLED;
+        case 66: return MedalId::HYDRA_SLAIN;
+        case 100: return MedalId::THE_FEN_FALLS_SILENT;
+        case 114: return MedalId::MOUNTAIN_BREAKER;
+        case 79: return MedalId::BONEBREAKER_BROKEN;
+        case 80: return MedalId::BROTHERS_IN_RUIN;
+        case 133: return MedalId::THORNBREAKER;
+        case 32: return MedalId::SLINGER_SLAYER;
         default: return 0;
     }
 }
@@ -116,7 +117,9 @@ void GameUnit::death(int armorKind, int subKind) {
         GameEngine::current().medalFlags.isEntDie = true;
     }
     if (team != TEAM_PLAYER) {
-        for (int m : {1, 2, 29, 30}) MedalManager::addOne(m);
+        for (int m : {MedalId::THINNING_THE_HORDE, MedalId::WALL_OF_THORNS, MedalId::SCOURGE_OF_RAIDERS,
+                      MedalId::LEGEND_OF_THORNVALE})
+            MedalManager::addOne(m);
         if (const int m = typeMedal(type)) MedalManager::addOne(m);
     }
     if (UnitTypes::has(UnitTypes::bossTypes, type)) {

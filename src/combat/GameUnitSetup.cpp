@@ -8,6 +8,7 @@
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
 #include "core/HpCounter.h"
+#include "core/MagicIds.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
@@ -171,7 +172,7 @@ void GameUnit::loadTypeSettings(int unitType) {
         ANGRY_DEMAGE = ANGRY_DEMAGE_CONST + 0.05 * skill(15);
     }
     if (free && UnitTypes::has(ANIMAL_PASIV_SPELL_UNITS_ARRAY, unitType)) {
-        const int p = magicPower(15);
+        const int p = magicPower(MagicId::PACK_LEADER);
         if (p > 0) {
             scaleCols({2}, 1 + 0.1 * p);
             armor += p;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "combat/GameUnitInternal.h"
+#include "core/MagicIds.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
 
@@ -211,8 +212,10 @@ void GameUnit::doTimers() {
     }
     if (isHero && ageSteps % 30 == 0) {
         const auto& skins = UnitTypes::HERO_SKINS;
-        if (type == skins[3] && hooks.pasivTimer && magicPower(20) > 0) hooks.pasivTimer(shared_from_this(), 20, magicPower(20));
-        if (type == skins[5] && hooks.pasivTimer && magicPower(30) > 0) hooks.pasivTimer(shared_from_this(), 30, magicPower(30));
+        if (type == skins[3] && hooks.pasivTimer && magicPower(MagicId::ROCKFALL) > 0)
+            hooks.pasivTimer(shared_from_this(), MagicId::ROCKFALL, magicPower(MagicId::ROCKFALL));
+        if (type == skins[5] && hooks.pasivTimer && magicPower(MagicId::MANA_WELL) > 0)
+            hooks.pasivTimer(shared_from_this(), MagicId::MANA_WELL, magicPower(MagicId::MANA_WELL));
     }
     // Walked by index: a comeback may add entries.
     for (size_t i = 0; i < friendRespawns.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
@@ -393,7 +394,7 @@ void GameUnit::moveTo(double toX, double toY, bool attackOnTheWay, bool setPost)
                 mcGuyContainer->y = y;
             }
             SoundManager::playSound("sndTp");
-            MedalManager::addOne(50);
+            MedalManager::addOne(MedalId::WAYFARER);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "battle/GameEngine.h"
 #include "core/GameData.h"
+#include "core/MagicIds.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
 
@@ -240,9 +241,11 @@ void Rocket::doSomeGood() {
     }
     if (w.pasivSkills) {
         for (const auto& [magicType, level] : w.pasivSkills(kind)) {
-            if (magicType == 25) {
+            if (magicType == MagicId::SUNDERING_TOUCH) {
                 t->armor = std::max(-10.0, t->armor - level);
-            } else if ((magicType == 5 || magicType == 10 || magicType == 35) && w.passiveSpell) {
+            } else if ((magicType == MagicId::BASHER || magicType == MagicId::BLOOD_THIRST ||
+                        magicType == MagicId::FROSTFIRE) &&
+                       w.passiveSpell) {
                 w.passiveSpell(magicType, level, t, kind);
             }
         }

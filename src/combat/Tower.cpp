@@ -8,6 +8,7 @@
 #include "battle/GameEngine.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
@@ -313,12 +314,12 @@ void Tower::eventIconClick(int unitType) {
 namespace {
 void countHireMedal(int unitType) {
     switch (unitType) {
-        case 1: case 10: case 19: MedalManager::addOne(8); break;
-        case 4: MedalManager::addOne(15); break;
-        case 7: case 16: MedalManager::addOne(6); break;
-        case 13: MedalManager::addOne(16); break;
-        case 22: MedalManager::addOne(5); break;
-        case 29: MedalManager::addOne(39); break;
+        case 1: case 10: case 19: MedalManager::addOne(MedalId::CALL_TO_ARMS); break;
+        case 4: MedalManager::addOne(MedalId::SHIELDWALL); break;
+        case 7: case 16: MedalManager::addOne(MedalId::GROUND_SHAKERS); break;
+        case 13: MedalManager::addOne(MedalId::MARKSMEN); break;
+        case 22: MedalManager::addOne(MedalId::SISTERS_OF_MERCY); break;
+        case 29: MedalManager::addOne(MedalId::DRAGON_TAMER); break;
         default: break;
     }
 }
@@ -367,7 +368,7 @@ GameUnitPtr Tower::createNewMan(int unitType, int slot, bool isUpgrade, bool isN
         countHireMedal(unitType);
         SoundManager::playVoice(unitType);
     } else {
-        MedalManager::addOne(36);
+        MedalManager::addOne(MedalId::UNBROKEN_RANKS);
     }
     return man;
 }

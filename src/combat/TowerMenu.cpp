@@ -14,6 +14,7 @@
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/MaskedBack.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/multitouch.h"
@@ -531,7 +532,7 @@ void Tower::moveOrderAt(plat::TouchPhase phase, double px, double py) {
         return;
     }
     SoundManager::playSound("sndFlag");
-    MedalManager::addOne(35);
+    MedalManager::addOne(MedalId::FIELD_MARSHAL);
     double tx = px, ty = py;
     const std::vector<GameUnitPtr> men = mansArray;
     for (size_t i = 0; i < men.size(); ++i) {

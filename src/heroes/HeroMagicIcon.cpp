@@ -7,6 +7,8 @@
 #include "battle/UnitsInfoWindow.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
+#include "core/MagicIds.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/multitouch.h"
 #include "heroes/Hero.h"
@@ -193,7 +195,7 @@ void HeroMagicIcon::tryToDo(double x, double y) {
     auto hero = hero_.lock();
     auto body = heroBody();
     if (!hero || !body || removed_) return;
-    if (type == 3) {
+    if (type == MagicId::MINE) {
         if (!isOnRoad(body->x, body->y)) {
             body->sayText("Too far from the road");
             return;
@@ -227,8 +229,8 @@ void HeroMagicIcon::tryToDo(double x, double y) {
         // The cast belongs to the body that began it; a hero that died, or
         // was taken off the field, meanwhile loses it.
         if (!h || h->removed() || !b || b->isDead || h->man != b) return;
-        MedalManager::addOne(11);
-        MedalManager::addOne(12);
+        MedalManager::addOne(MedalId::SPELLWEAVER);
+        MedalManager::addOne(MedalId::MASTER_OF_THE_ARTS);
         GameUnitPtr t = wt.lock();
         if (hadTarget && !t) return;
         MagicDispatch::dispatch(magic, getMagicPower(magic), x, y, t, h);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "core/MagicIds.h"
+#include "core/MedalIds.h"
 #include "heroes/casts/CastEngine.h"
 #include "combat/FireBall.h"
 #include "core/GameData.h"
@@ -61,7 +63,7 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
     const UnitPoint fire = firePoint(*man);
     const int L = std::max(1, level);
     switch (magicType) {
-        case 1:
+        case MagicId::CHAIN_LIGHTNING:
             if (!t) return;
             {
                 const UnitPoint h = t->heart();
@@ -69,13 +71,13 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
                 CastEngine::setEffectMultiLight(h.x, h.y, 2 + 2 * L, 50 + 100 * L, man->team);
             }
             break;
-        case 2: CastEngine::trap(HeroWorld::TRAP_TYPE_HEEL_WARP, x, y, 0, L); break;
-        case 3: CastEngine::trap(HeroWorld::TRAP_TYPE_MINE, man->x, man->y - 4, 1, L); break;
-        case 4:
+        case MagicId::HEALING_WARD: CastEngine::trap(HeroWorld::TRAP_TYPE_HEEL_WARP, x, y, 0, L); break;
+        case MagicId::MINE: CastEngine::trap(HeroWorld::TRAP_TYPE_MINE, man->x, man->y - 4, 1, L); break;
+        case MagicId::STORM:
             start<StormCast>(x, y, L, TEAM_PLAYER);
-            MedalManager::addOne(51);
+            MedalManager::addOne(MedalId::STORMCALLER);
             break;
-        case 6: {
+        case MagicId::RAISE_DEAD: {
             const int d = b.rng.uniform() > 0.5 ? -1 : 1;
             for (int i = 1; i <= 2 * L; ++i) {
                 const bool small = i < 7;
@@ -83,13 +85,13 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
                                                     small ? "manEffects/hero2/CreateSmallSkeleton"
                                                           : "manEffects/hero2/CreateBigSkeleton",
                                                     1, UnitPath{{x, y}}, x, y, 1, d, {0, 0}, i, false, 1800);
-                MedalManager::addOne(53);
+                MedalManager::addOne(MedalId::BONE_COLLECTOR);
             }
             fx(x, y, "manEffects/hero2/GreenCircleFastBig", back());
             SoundManager::playSound("sndBones");
             break;
         }
-        case 7: {
+        case MagicId::PARASITE: {
             EffectsEngine::createLiteEffects(x, y, "zerg/PoisonGround", back(), 10, 3, "", 37, 37);
             auto found = CastEngine::getUnits(x, y, 75, TEAM_PLAYER, false);
             int n = 0;
@@ -106,78 +108,78 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             SoundManager::playSound("sndBrutalDeath");
             break;
         }
-        case 8:
+        case MagicId::DEATH_STAMP:
             if (t) {
                 t->infectUnit(0, 0, false, 0, 0, L * t->maxHp);
                 fx(t->hartPoint.x, t->hartPoint.y, "manEffects/hero2/StartParesiteEffect", t->mcGuyContainer);
             }
             SoundManager::playSound("sndBrutalDeath");
             break;
-        case 9:
+        case MagicId::BONE_TOTEM:
             CastEngine::trap(HeroWorld::TRAP_TYPE_NIKRO, x, y, 1, L);
             SoundManager::playSound("sndDeathGate");
             break;
-        case 11: {
+        case MagicId::CALL_OF_THE_WILD: {
             const int type = MagicTables::friendTypeArray[static_cast<size_t>(std::clamp(L, 1, 4) - 1)];
             for (int i = 0; i < 2; ++i) man->createSomeFriends(type, 3600, false, "manEffects/hero3/EnimalHide");
             SoundManager::playSound("sndPortal");
             break;
         }
-        case 12: start<HelpMove>(L); break;
-        case 13:
+        case MagicId::WARDENS_HORN: start<HelpMove>(L); break;
+        case MagicId::LIFE_OFFERING:
             if (t) start<HeelKillCast>(man, t, L);
             break;
-        case 14:
+        case MagicId::BEAST_FORM:
             hero->changeHeroSkin(MagicTables::beastTypeArray[static_cast<size_t>(std::clamp(L, 1, 2) - 1)], 1800);
             SoundManager::playSound("sndBeast");
             break;
-        case 16: start<LineWaweCast>(man, x, y, L); break;
-        case 17: start<RadiusWaweCast>(fire.x, fire.y, L); break;
-        case 18:
+        case MagicId::SHOCKWAVE: start<LineWaweCast>(man, x, y, L); break;
+        case MagicId::THUNDERCLAP: start<RadiusWaweCast>(fire.x, fire.y, L); break;
+        case MagicId::LIFE_EXCHANGE:
             if (!t) return;
             start<LifeExchange>(hero, t, L);
-            MedalManager::addOne(52);
+            MedalManager::addOne(MedalId::FAIR_TRADE);
             break;
-        case 21:
+        case MagicId::ENTHRALL:
             if (t) start<SetFriendCast>(t, hero, L);
             break;
-        case 22:
+        case MagicId::DOLLS_OF_WAR:
             if (t) start<DollFriendsCast>(t->x, t->y, L);
             break;
-        case 23: start<SheepCast>(x, y, 100.0, L); break;
-        case 24: start<ArmyCast>(man, L); break;
-        case 26: start<GinRocketCast>(hero, x, y, L); break;
-        case 27:
+        case MagicId::STRAW_CURSE: start<SheepCast>(x, y, 100.0, L); break;
+        case MagicId::STAMPEDE: start<ArmyCast>(man, L); break;
+        case MagicId::DJINN_COMET: start<GinRocketCast>(hero, x, y, L); break;
+        case MagicId::FALLING_SIGN:
             if (!t) return;
             start<SingsFallCast>(t, L);
-            MedalManager::addOne(56);
+            MedalManager::addOne(MedalId::SIGN_OF_THE_TIMES);
             break;
-        case 28:
+        case MagicId::DRAINING_LIGHTNING:
             if (t) start<EllectricSnakeCast>(man, t, L);
             break;
-        case 29: start<TriplShotCast>(man, L); break;
-        case 31: start<ElementalRocketCast>(CastSource{man->x, man->y, man->team}, x, y, L); break;
-        case 32: start<ElementalDamageCast>(man, L); break;
-        case 33: start<ElementalRoundCast>(man, L); break;
-        case 34:
+        case MagicId::TRIPLE_SHOT: start<TriplShotCast>(man, L); break;
+        case MagicId::FLAME_LANCE: start<ElementalRocketCast>(CastSource{man->x, man->y, man->team}, x, y, L); break;
+        case MagicId::ELEMENTAL_FURY: start<ElementalDamageCast>(man, L); break;
+        case MagicId::WHIRLWIND: start<ElementalRoundCast>(man, L); break;
+        case MagicId::DEEP_FREEZE:
             start<ElementalFreezeCast>(man, L);
-            MedalManager::addOne(57);
+            MedalManager::addOne(MedalId::WINTERS_GRIP);
             break;
-        case 36:
+        case MagicId::THOUSAND_CUTS:
             if (t) start<BladeKillCast>(hero, t, L);
             break;
-        case 37:
+        case MagicId::BLOOD_PACT:
             if (t) start<VictimCast>(hero, t, L);
             break;
-        case 39: start<BladeStormCast>(hero, L); break;
-        case 41:
+        case MagicId::BLADE_STORM: start<BladeStormCast>(hero, L); break;
+        case MagicId::ARROW_RAIN:
             for (const GameUnitPtr& u : CastEngine::getUnits(x, y, 75, TEAM_PLAYER, false)) {
                 const UnitPoint a = aimOf(u);
                 CastEngine::fireBallFall(fire.x, fire.y, a.x, a.y, 45, 100, FireBall::TYPE_MANY_ARROWS, 30, nullptr, 0);
             }
             SoundManager::playSound("sndArcherHeroShot");
             break;
-        case 42:
+        case MagicId::SNIPER_ARROW:
             if (!t) return;
             {
                 const UnitPoint a = aimOf(t);
@@ -185,22 +187,22 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             }
             SoundManager::playSound("sndArcherHeroShot");
             break;
-        case 43:
+        case MagicId::BLAST_ARROW:
             CastEngine::fireBallFall(fire.x, fire.y, x, y, 75, 100, FireBall::TYPE_BLOW_ARROW, 30, nullptr, 0);
             SoundManager::playSound("sndArcherHeroShot");
             break;
-        case 46:
+        case MagicId::GROUND_BLAST:
             CastEngine::bigBum(man->x, man->y, 75, 150 + 100 * L, 0, true, TEAM_PLAYER);
             fx(fire.x, fire.y, "zerg/test/GroundWave1", back());
             fx(fire.x, fire.y, "zerg/test/StarLight", back());
             SoundManager::playSound("sndStoneBossAttack");
             break;
-        case 47:
+        case MagicId::WAR_CRY:
             CastEngine::setFear(man->x, man->y, 100, 30 * (2 + 4 * L), true, TEAM_PLAYER);
             fx(fire.x, fire.y, "zerg/test/StarLight", back());
             SoundManager::playSound("sndBeast");
             break;
-        case 48: {
+        case MagicId::LEAP_STUN: {
             CastEngine::setStun(x, y, 50, 300 * L, true, 1, TEAM_PLAYER);
             fx(man->x + man->hartPoint.x, man->y + man->hartPoint.y, "manEffects/TPEffect", effects(),
                static_cast<double>(rnd(0, 360)));

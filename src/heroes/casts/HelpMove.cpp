@@ -5,6 +5,7 @@
 #include "battle/GameEngine.h"
 #include "battle/LevelData.h"
 #include "battle/Way.h"
+#include "core/MagicIds.h"
 #include "heroes/Hero.h"
 #include "heroes/casts/CastKit.h"
 
@@ -14,7 +15,7 @@ HelpMove::HelpMove(int power, EndFn end) : power_(power) { onEnd = std::move(end
 
 void HelpMove::execute() {
     GameEngine::Battle& b = GameEngine::current();
-    const int l11 = Hero::getMagicData(11).power;
+    const int l11 = Hero::getMagicData(MagicId::CALL_OF_THE_WILD).power;
     const int animal = l11 > 0 ? 70 + l11 : 71;
     const int w = std::min(b.currentWave, b.waveCount);
     const WaveTable* table = GameInfo::LevelEnemys(b.level);
