@@ -118,8 +118,8 @@ void GameUnit::timeToDoAttck() {
     if (attackKind == 1) {
         const bool special = currentAnim == ANIM_ATTACK3;
         switch (type) {
-            case 5: case 6:
-                if (type == 6 && special) {
+            case UnitType::BLOODSWORN: case UnitType::BLADESINGER:
+                if (type == UnitType::BLADESINGER && special) {
                     take(t, 1000, DEMAGE_SUB_TYPE_NINJA_HIT);
                     MedalManager::addOne(MedalId::CRITICAL_MASS);
                 } else {
@@ -127,22 +127,22 @@ void GameUnit::timeToDoAttck() {
                     addHp(0.05 * maxHp);
                 }
                 break;
-            case 7: case 8: case 9:
-                if (type == 9 && special) {
+            case UnitType::BERSERKER: case UnitType::WARBRINGER: case UnitType::WARCHIEF:
+                if (type == UnitType::WARCHIEF && special) {
                     addHp(maxHp);
                     break;
                 }
-                if (type != 7 && rng().uniform() > 0.8) {
+                if (type != UnitType::BERSERKER && rng().uniform() > 0.8) {
                     GameEngine::setStun(weapon.x, weapon.y, 30, 120, true, 1, team);
                     MedalManager::addOne(MedalId::THORNMAUL);
                 }
                 blast(weapon, 30, getDemage());
                 break;
-            case 29: case 70: case 137:
+            case UnitType::EMBER_DRAKE: case UnitType::FIRE_ELEMENTAL: case UnitType::EMBER_HOUND:
                 GameEngine::setFire(t->x, t->y, 40, col(demageArray, 1), true, team);
                 blast({t->x, t->y}, 40, getDemage());
                 break;
-            case 30:
+            case UnitType::GORGER:
                 if (!isFlying) {
                     t->death(0, DEMAGE_SUB_TYPE_EAT);
                     SoundManager::playSound("sndEat");
@@ -151,7 +151,7 @@ void GameUnit::timeToDoAttck() {
                     take(t, getDemage());
                 }
                 break;
-            case 31: {
+            case UnitType::BROODMOTHER: {
                 EffectsEngine::createEffect(x, y, "casts/MonsterEgg");
                 const double at = currentPoint;
                 const UnitPath road = pointToGo;
@@ -160,26 +160,30 @@ void GameUnit::timeToDoAttck() {
                 GameTimersManager::addTimer(60, [at, road, eggTeam, layer] {
                     auto l = layer.lock();
                     const UnitPoint offset = l ? l->randomPoint : UnitPoint{};
-                    GameEngine::createMan(road, 32, std::floor(at), eggTeam, true, offset);
+                    GameEngine::createMan(road, UnitType::BROODLING, std::floor(at), eggTeam, true, offset);
                 });
                 currentTarget.reset();
                 currentCommand = COMMAND_RUN;
                 loadSkin(ANIM_RUN);
                 break;
             }
-            case 32: case 69: case 117:
+            case UnitType::BROODLING: case UnitType::PARASITE: case UnitType::MIRE_SPAWN:
                 t->setPoison(col(demageArray, 4), 30, 30);
                 take(t, getDemage());
                 break;
-            case 33: case 40: case 79: case 80:
+            case UnitType::BONE_CALLER: case UnitType::BOG_TROLL: case UnitType::THE_PALE_QUEEN:
+            case UnitType::THE_PALE_KING:
                 t->setPoison(col(demageArray, 4), 30);
                 take(t, getDemage());
                 break;
-            case 41: case 42: case 43: case 62: case 66: case 90: case 94: case 95: case 96: case 97:
-            case 122: case 99:
+            case UnitType::BOMBWING: case UnitType::IRON_GOLEM: case UnitType::GOBLIN_SLINGER:
+            case UnitType::HOARD_GOBLIN: case UnitType::OGRE_WARLORD: case UnitType::WALKING_ENT:
+            case UnitType::GNOLL_BRUISER: case UnitType::FIRE_BEETLE: case UnitType::ACID_SLUG:
+            case UnitType::STONE_TORTOISE:
+            case UnitType::KORG_STONEFIST: case UnitType::BOG_HULK:
                 blast({t->x, t->y}, 40, getDemage());
                 break;
-            case 45:
+            case UnitType::SPELLBREAKER:
                 if (t->armorType == ARMOR_MAGIC) {
                     t->death(armorType, DEMAGE_SUB_TYPE_ANTIMAG_HIT);
                 } else {
@@ -187,49 +191,50 @@ void GameUnit::timeToDoAttck() {
                     take(t, getDemage());
                 }
                 break;
-            case 46:
+            case UnitType::REVENANT:
                 addHp(maxHp * col(demageArray, 2) / 100);
                 if (t.get() != this) t->haveDemage(t->maxHp * col(demageArray, 2) / 100, 0);
                 break;
-            case 58: case 59: case 60:
+            case UnitType::STORM_TOTEM: case UnitType::BONE_TOTEM: case UnitType::FIRE_TOTEM:
                 bolt();
                 chain(4);
                 break;
-            case 98:
+            case UnitType::CINDER_IMP:
                 t->setFire(col(demageArray, 1), 10);
                 take(t, getDemage(), DEMAGE_SUB_TYPE_FIRE);
                 break;
-            case 101:
+            case UnitType::DREAM_EATER:
                 blast(weapon, 40, getDemage());
                 GameEngine::setSleep(weapon.x, weapon.y, 40, static_cast<int>(col(demageArray, 1)), true, team);
                 break;
-            case 102:
+            case UnitType::BLOOD_FIEND:
                 take(t, getDemage());
                 addHp(getDemage() * col(demageArray, 1) / 100);
                 break;
-            case 103:
+            case UnitType::SIEGE_OGRE:
                 blast(weapon, 75, getDemage());
                 break;
-            case 109: case 112:
-                GameEngine::setStun(t->x, t->y, 40, static_cast<int>(col(demageArray, 1)), true, type == 109 ? 2 : 3, team);
+            case UnitType::FROST_GIANT: case UnitType::ROOT_HORROR:
+                GameEngine::setStun(t->x, t->y, 40, static_cast<int>(col(demageArray, 1)), true,
+                                    type == UnitType::FROST_GIANT ? 2 : 3, team);
                 blast({t->x, t->y}, 40, getDemage());
                 break;
-            case 110:
+            case UnitType::TAR_GOLEM:
                 t->slaw(2, static_cast<int>(col(demageArray, 1)));
                 take(t, getDemage());
                 break;
-            case 111: case 113:
+            case UnitType::PIN_MASTER: case UnitType::MACE_KNIGHT:
                 t->stun(static_cast<int>(col(demageArray, 1)), false, 3);
                 take(t, getDemage());
                 break;
-            case 107: case 115: {
+            case UnitType::G_SKELETON: case UnitType::SKELETON: {
                 take(t, getDemage());
                 // The hero's vampiric strike, shown as on the hero's own hits.
                 const int p = magicPower(MagicId::BLOOD_THIRST);
                 if (p > 0 && hooks.pasivHit) hooks.pasivHit(self, MagicId::BLOOD_THIRST, p);
                 break;
             }
-            case 125: {
+            case UnitType::VEYRA_THE_STORM: {
                 take(t, getDemage());
                 const double second = getDemage();
                 const int cls = armorType;
@@ -256,8 +261,16 @@ void GameUnit::timeToDoAttck() {
             }
         }
     } else if (attackKind == 2) {
-        const std::vector<int> ballistic = {10, 11, 12, 13, 14, 15, 16, 17, 18, 43, 47, 76, 77, 81, 82, 83, 93, 132};
-        const std::vector<int> homing = {19, 20, 21, 33, 37, 38, 45, 67, 79, 80, 120};
+        const std::vector<int> ballistic = {UnitType::ARCHER, UnitType::BOWMAN, UnitType::LONGBOWMAN,
+                                            UnitType::MARKSMAN, UnitType::SHARPSHOOTER, UnitType::DEADEYE,
+                                            UnitType::BARREL_THROWER, UnitType::POWDER_KEG, UnitType::DEMOLISHER,
+                                            UnitType::GOBLIN_SLINGER, UnitType::HARPY_ARCHER, UnitType::RANGER_CAPTAIN,
+                                            UnitType::BOMBARD, UnitType::CROSSBOWMAN, UnitType::ARBALIST,
+                                            UnitType::SIEGE_ARCHER, UnitType::BONE_CATAPULT, UnitType::THORN_SPITTER};
+        const std::vector<int> homing = {UnitType::APPRENTICE, UnitType::MAGE, UnitType::WIZARD, UnitType::BONE_CALLER,
+                                         UnitType::WAR_DRUMMER, UnitType::SWAMP_SHAMAN, UnitType::SPELLBREAKER,
+                                         UnitType::SYLVA_THE_RANGER, UnitType::THE_PALE_QUEEN, UnitType::THE_PALE_KING,
+                                         UnitType::MORWEN_THE_WITCH};
         const double bearing = std::atan2(y - t->y, x - t->x) / 3.14 * 180;
         if (UnitTypes::has(ballistic, type)) {
             const bool walking = t->currentAnim == ANIM_RUN && !t->isFreeze && !t->isSleep;
@@ -268,51 +281,52 @@ void GameUnit::timeToDoAttck() {
             GameEngine::fireBallFall(fire.x, fire.y, aim.x, aim.y, 45, getDemage(), type, 25, nullptr, armorType, team);
         } else if (UnitTypes::has(homing, type)) {
             GameEngine::createRocket(getDemage(), 30, fire.x, fire.y, type, t, bearing - 90, 0, 0, armorType, team);
-        } else if (type == 123) {
+        } else if (type == UnitType::ILYRA_FLAMECALLER) {
             GameEngine::createRocket(getDemage(), 30, fire.x, fire.y, type, t, 90.0 * leftOrRight, 0, 0, armorType, team);
-        } else if (type == 125) {
+        } else if (type == UnitType::VEYRA_THE_STORM) {
             GameEngine::createRocket(getDemage(), 30, fire.x, fire.y, type, t, bearing - 180, 0, 0, armorType, team);
             EffectsEngine::createEffect(fire.x, fire.y, "manEffects/hero7/Hero7Attack2Effect", bearing - 180, {}, {},
                                         effectsLayer());
-        } else if (type == 124) {
+        } else if (type == UnitType::TAMSIN_QUICKSHOT) {
             if (hooks.tripleShot) hooks.tripleShot(self);
             else GameEngine::createRocket(getDemage(), 30, fire.x, fire.y, type, t, bearing - 90, 0, 0, armorType, team);
         } else if (UnitTypes::isHealer(type)) {
             GameEngine::heelSomeOne(x, y, col(attackDistanceArray, 2), getDemage() * (1 + 0.05 * skill(15)), team);
-        } else if (type == 25) {
+        } else if (type == UnitType::STORMCALLER) {
             bolt();
             take(t, getDemage(), DEMAGE_SUB_TYPE_FLASH_LIGHT);
-        } else if (type == 26) {
+        } else if (type == UnitType::THUNDERLORD) {
             bolt();
             chain(4 + skill(15));
-        } else if (type == 27) {
+        } else if (type == UnitType::GROVE_DRUID) {
             if (friendChildsArray.empty()) {
-                createSomeFriends(28, 0, false, "manEffects/BeastRice");
+                createSomeFriends(UnitType::GROVE_BEAST, 0, false, "manEffects/BeastRice");
                 MedalManager::addOne(MedalId::THUNDER_BEASTS);
             } else {
                 bolt();
                 chain(4 + skill(15));
             }
-        } else if (type >= 58 && type <= 60) {
+        } else if (type >= UnitType::STORM_TOTEM && type <= UnitType::FIRE_TOTEM) {
             bolt();
             chain(4);
-        } else if (type == 61) {
+        } else if (type == UnitType::LAKE_HORROR) {
             if (t->isHero) MedalManager::addOne(MedalId::MIND_THE_HERMIT);
             t->death(0, DEMAGE_SUB_TYPE_EAT);
         }
     } else if (attackKind == 3) {
         switch (type) {
-            case 33:
+            case UnitType::BONE_CALLER:
                 for (int i = 1; i <= 5; ++i)
-                    GameEngine::createSkeletomWhithAnim(34, 14, "casts/SkeletonRice", static_cast<int>(currentPoint),
-                                                        pointToGo, x, y, team, leftOrRight, randomPoint, i);
+                    GameEngine::createSkeletomWhithAnim(UnitType::RISEN_BONES, 14, "casts/SkeletonRice",
+                                                        static_cast<int>(currentPoint), pointToGo, x, y, team,
+                                                        leftOrRight, randomPoint, i);
                 break;
-            case 38:
+            case UnitType::SWAMP_SHAMAN:
                 GameEngine::heelSomeOne(x, y, col(attackDistanceArray, 2), col(demageArray, 4), team);
                 break;
-            case 35: case 57:
+            case UnitType::GHOUL: case UnitType::CAVE_TROLL:
                 if (t.get() != this && alive(t)) {
-                    if (type == 57) {
+                    if (type == UnitType::CAVE_TROLL) {
                         GameEngine::current().medalFlags.isTrollIt = true;
                         MedalManager::addOne(MedalId::TEMPER_TEMPER);
                     }
@@ -322,13 +336,13 @@ void GameUnit::timeToDoAttck() {
                         if (i >= 1 && i <= pointToGo.size())
                             randomPoint = {x - pointToGo[i - 1].x * S, y - pointToGo[i - 1].y * S};
                     }
-                    const double heal = type == 57 ? 3 * t->hp : maxHp;
+                    const double heal = type == UnitType::CAVE_TROLL ? 3 * t->hp : maxHp;
                     t->death(0, DEMAGE_SUB_TYPE_EAT);
                     SoundManager::playSound("sndEat");
                     addHp(heal);
                 }
                 break;
-            case 79: case 80: {
+            case UnitType::THE_PALE_QUEEN: case UnitType::THE_PALE_KING: {
                 auto c = around(*this, x, y, 600);
                 if (rng().uniform() < 0.3 && c.size() > 2) {
                     const double ratio = hp > 0 ? maxHp / hp : 6;
@@ -354,7 +368,7 @@ void GameUnit::timeToDoAttck() {
                     } else {
                         const int count = static_cast<int>(col(randomDemageArray, 4));
                         for (int i = 1; i <= count; ++i)
-                            GameEngine::createSkeletomWhithAnim(34, 14, "casts/SkeletonRice",
+                            GameEngine::createSkeletomWhithAnim(UnitType::RISEN_BONES, 14, "casts/SkeletonRice",
                                                                 static_cast<int>(currentPoint), pointToGo, x, y, team,
                                                                 leftOrRight, randomPoint, i, true, 750);
                     }
@@ -362,7 +376,7 @@ void GameUnit::timeToDoAttck() {
                 saySomeText();
                 break;
             }
-            case 100: {
+            case UnitType::FROST_TYRANT: {
                 const double r1 = col(attackDistanceArray, 1);
                 auto c1 = around(*this, x, y, r1);
                 if (rng().uniform() < 0.5 && c1.size() > 3) {
@@ -385,19 +399,20 @@ void GameUnit::timeToDoAttck() {
                 saySomeText();
                 break;
             }
-            case 108: case 111: {
+            case UnitType::ICE_WITCH: case UnitType::PIN_MASTER: {
                 auto c = around(*this, x, y, col(demageArray, 1));
                 if (!c.empty()) {
                     const int n = static_cast<int>(col(randomDemageArray, 1));
                     for (int i = 0; i < n; ++i) {
                         auto u = c[static_cast<size_t>(rng().range(0, static_cast<int>(c.size()) - 1))];
-                        announceStrike(self, u->x, u->y, type == 108 ? Strike::IceRain : Strike::Pin, 180, 30 * S, 2,
-                                       type == 108 ? 9 : 8);
+                        const bool ice = type == UnitType::ICE_WITCH;
+                        announceStrike(self, u->x, u->y, ice ? Strike::IceRain : Strike::Pin, 180, 30 * S, 2,
+                                       ice ? 9 : 8);
                     }
                 }
                 break;
             }
-            case 104: {
+            case UnitType::MIND_FLAYER: {
                 auto u = GameEngine::getUnitInPos(x, y, col(randomDemageArray, 1), team);
                 if (u) {
                     GameEngine::setEffectsElectric(fire.x, fire.y, u->heart().x, u->heart().y);
@@ -407,7 +422,7 @@ void GameUnit::timeToDoAttck() {
                 }
                 break;
             }
-            case 114: {
+            case UnitType::SANDWORM_TYRANT: {
                 auto c = around(*this, x, y, col(demageArray, 1));
                 const double ratio = hp > 0 ? maxHp / hp : 4;
                 int n = std::min(static_cast<int>(std::floor(col(randomDemageArray, 1) * ratio)), 4);
@@ -426,11 +441,13 @@ void GameUnit::timeToDoAttck() {
                 saySomeText();
                 break;
             }
-            case 133: case 134: case 136:
+            case UnitType::THE_MIREWIGHT: case UnitType::SPINEBACK: case UnitType::MUSCLE_BRUTE:
                 if (hooks.bossCast) hooks.bossCast(self);
-                SoundManager::playSound(type == 133 ? "sndMirewightCast" : type == 134 ? "sndSpinybackCast" : "sndMuscleCast");
+                SoundManager::playSound(type == UnitType::THE_MIREWIGHT ? "sndMirewightCast"
+                                        : type == UnitType::SPINEBACK   ? "sndSpinybackCast"
+                                                                        : "sndMuscleCast");
                 break;
-            case 135:
+            case UnitType::WHIPCRAWLER:
                 GameEngine::setStun(x, y, 100, 150, true, 1, team);
                 SoundManager::playSound("sndWhipCast");
                 Commands::CreateScaleRoundEmiter(x, y, "effects/ElectricBangUp", 120, 4, backLayer(), true, false, 4,

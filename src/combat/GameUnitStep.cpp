@@ -21,7 +21,7 @@ void GameUnit::doSome() {
     testSpike();
     if (isAttacking) return;
     loadSkin(wantedAnim);
-    if (type == 64) return;
+    if (type == UnitType::OLD_GATE) return;
 
     if (isBot) {
         switch (currentCommand) {
@@ -30,7 +30,8 @@ void GameUnit::doSome() {
                     findTargets(col(attackDistanceArray, 2));
                     if (isTargetInRange) currentCommand = COMMAND_ATTACK2;
                 }
-                if ((type == 35 && hp < 0.5 * maxHp) || (type == 57 && hp < 0.8 * maxHp)) {
+                if ((type == UnitType::GHOUL && hp < 0.5 * maxHp) ||
+                    (type == UnitType::CAVE_TROLL && hp < 0.8 * maxHp)) {
                     if (!findFriendToEat()) run();
                 } else {
                     run();
@@ -47,8 +48,8 @@ void GameUnit::doSome() {
                     break;
                 }
                 bool cast = false;
-                if (type == 33) cast = ageSteps > col(attackTimes, 1);
-                if (type == 38)
+                if (type == UnitType::BONE_CALLER) cast = ageSteps > col(attackTimes, 1);
+                if (type == UnitType::SWAMP_SHAMAN)
                     cast = ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team);
                 if (cast) {
                     ageSteps = -90;
@@ -71,7 +72,7 @@ void GameUnit::doSome() {
     }
 
     // Free units: their type first.
-    if (type >= 58 && type <= 60 && ageSteps > col(attackTimes, 1)) {
+    if (type >= UnitType::STORM_TOTEM && type <= UnitType::FIRE_TOTEM && ageSteps > col(attackTimes, 1)) {
         ageSteps = 0;
         const int coins = static_cast<int>(col(demageArray, 1));
         for (int i = 0; i < coins; ++i) GameEngine::createMonet(x, y);
@@ -79,7 +80,7 @@ void GameUnit::doSome() {
         GameEngine::createHpOut(x, y + firePoint.y, std::to_string(static_cast<int>(std::floor(col(demageArray, 1) * 10))),
                                 "MonetAnimation", {255, 213, 0});
     }
-    if (type == 62 && waitSteps > col(attackTimes, 1)) {
+    if (type == UnitType::HOARD_GOBLIN && waitSteps > col(attackTimes, 1)) {
         waitSteps = 0;
         EffectsEngine::createEffect(x + firePoint.x, y + firePoint.y, "MonetAnimation");
         const int coins = static_cast<int>(col(demageArray, 1));
@@ -87,8 +88,10 @@ void GameUnit::doSome() {
         GameEngine::createHpOut(x, y + firePoint.y, std::to_string(static_cast<int>(std::floor(col(demageArray, 1) * 10))),
                                 "MonetAnimation", {255, 213, 0});
     }
-    if (((type == 35 && hp < 0.5 * maxHp) || (type == 57 && hp < 0.99 * maxHp)) && findFriendToEat()) return;
-    if (type == 61) {
+    if (((type == UnitType::GHOUL && hp < 0.5 * maxHp) || (type == UnitType::CAVE_TROLL && hp < 0.99 * maxHp)) &&
+        findFriendToEat())
+        return;
+    if (type == UnitType::LAKE_HORROR) {
         findSprutEat();
         return;
     }
@@ -298,7 +301,7 @@ void GameUnit::castOnSelf() {
 void GameUnit::run() {
     if (currentCommand == COMMAND_ATTACK3 || isCanDelete) return;
     const double n = static_cast<double>(pointToGo.size());
-    if (type == 31) {
+    if (type == UnitType::BROODMOTHER) {
         const double period = col(demageArray, 1);
         if (period > 0 && ageSteps > period / 2 && std::fmod(ageSteps, period) == 0) {
             currentTarget = weak_from_this();
@@ -308,7 +311,9 @@ void GameUnit::run() {
         }
     }
     double t = static_cast<double>(col(attackTimes, 1));
-    if ((type == 133 || type == 114 || type == 100 || type == 79 || type == 80) && hp > 0 && maxHp > 0) {
+    if ((type == UnitType::THE_MIREWIGHT || type == UnitType::SANDWORM_TYRANT || type == UnitType::FROST_TYRANT ||
+         type == UnitType::THE_PALE_QUEEN || type == UnitType::THE_PALE_KING) &&
+        hp > 0 && maxHp > 0) {
         t = std::floor(col(attackTimes, 1) / (maxHp / hp));
         t = std::min(std::max(t, 240.0), static_cast<double>(col(attackTimes, 1)));
     }
@@ -317,7 +322,8 @@ void GameUnit::run() {
         ageSteps = 0;
         castOnSelf();
     }
-    if (type == 38 && ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team)) {
+    if (type == UnitType::SWAMP_SHAMAN && ageSteps > col(attackTimes, 1) &&
+        GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team)) {
         ageSteps = -90;
         castOnSelf();
     }

@@ -2,6 +2,7 @@
 
 #include "battle/GameEngine.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/Utils.h"
 
 namespace CastEffectAdder {
@@ -64,10 +65,10 @@ void eventDoMove(const GameUnitPtr& unit) {
                   A3 = GameUnit::ANIM_ATTACK3, A4 = GameUnit::ANIM_ATTACK4, A5 = GameUnit::ANIM_ATTACK5,
                   A6 = GameUnit::ANIM_ATTACK6;
     switch (u.type) {
-        case 7: case 8: case 9:
+        case UnitType::BERSERKER: case UnitType::WARBRINGER: case UnitType::WARCHIEF:
             if (a == A1) effect(u, "manEffects/hero3/DeathDust", Where::Back, x + u.firePoint.x * f, y, 24);
             break;
-        case 67:
+        case UnitType::SYLVA_THE_RANGER:
             if (a == A1) effect(u, "manEffects/castEffects/Attack1_67Effect", Where::Unit, 0, 0);
             if (a == A2) effect(u, "manEffects/castEffects/Attack2_67Effect", Where::Unit, 0, 0);
             if (a == A4) {
@@ -87,7 +88,7 @@ void eventDoMove(const GameUnitPtr& unit) {
                 sound("sndHero1Storm", 8);
             }
             break;
-        case 120:
+        case UnitType::MORWEN_THE_WITCH:
             if (a == A1) lateEffect(unit, "manEffects/hero2/Hero2Attack1Effect", Where::Effects, 0, 0, 16);
             if (a == A2) {
                 lateEffect(unit, "manEffects/hero2/Hero2Attack2Effect", Where::Effects, 0, 0, 9);
@@ -106,7 +107,7 @@ void eventDoMove(const GameUnitPtr& unit) {
                 sound("sndHero2Ward", 7);
             }
             break;
-        case 121:
+        case UnitType::BRANN_THE_BEASTLORD:
             if (a == A3 || a == A4) {
                 effect(u, "manEffects/hero3/HeroScreem", Where::Unit, 0, 0, 18);
                 effect(u, "manEffects/hero5/YellowCircle", Where::Back, x, y, 18);
@@ -122,24 +123,24 @@ void eventDoMove(const GameUnitPtr& unit) {
             }
             if (a == DEATH) beastDeath(u, 1);
             break;
-        case 68: case 131:
+        case UnitType::GREY_WOLF: case UnitType::SHADOW_PANTHER:
             if (a == DEATH) beastDeath(u, -1);
             if (a == A3 || a == A4 || a == A5) effect(u, "manEffects/hero3/GreelTornado", Where::Effects, heart.x, heart.y, 5);
             break;
-        case 122:
+        case UnitType::KORG_STONEFIST:
             if (a == DEATH) lateEffect(unit, "manEffects/hero4/Hero4DeathSubAnimation", Where::Units, 0, -2, 27);
             if (a == A3) sound("sndHero4Cast1");
             if (a == A4) sound("sndHero4Cast2");
             if (a == A5) sound("sndHero4Cast3");
             break;
-        case 123:
+        case UnitType::ILYRA_FLAMECALLER:
             if (a == A4 || a == A5 || a == A6) effect(u, "manEffects/hero5/YellowCircle", Where::Back, x, y);
             if (a == A3) sound("sndHero5Cast1");
             if (a == A4) sound("sndHero5Cast2");
             if (a == A5) sound("sndHero5Cast3");
             if (a == A6) sound("sndHero5Cast4");
             break;
-        case 124:
+        case UnitType::TAMSIN_QUICKSHOT:
             if (a == A1) {
                 effect(u, "manEffects/hero6/Attack1Effect", Where::Unit, 0, 0, 9);
                 sound("sndGinnyGun");
@@ -166,7 +167,7 @@ void eventDoMove(const GameUnitPtr& unit) {
             }
             if (a == DEATH) beastDeath(u, 1);
             break;
-        case 125:
+        case UnitType::VEYRA_THE_STORM:
             if (a == DEATH) {
                 effect(u, "manEffects/hero7/BackFire", Where::Units, x, y + 2, 7);
                 effect(u, "manEffects/castEffects/Attack2_67Effect", Where::Effects, x, y + u.hartPoint.y, 12);
@@ -187,14 +188,14 @@ void eventDoMove(const GameUnitPtr& unit) {
             }
             if (a == A6) sound("sndHero7Cast4");
             break;
-        case 126:
+        case UnitType::DUSK_THE_BLADE:
             if (a == A3 || a == A4 || a == A6) sound("sndHero8StartCast");
             if (a == DEATH) effect(u, "manEffects/hero8/GreenHideSmoke", Where::Units, x, y - 2);
             break;
-        case 133:
+        case UnitType::THE_MIREWIGHT:
             if (a == DEATH) effect(u, "manEffects/BossDeathEffect", Where::Units, x, y, 12);
             break;
-        case 106:
+        case UnitType::CARAVAN:
             if (a == A1) {
                 sound("sndSaw");
                 if (u.mcGuyContainer)

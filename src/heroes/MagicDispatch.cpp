@@ -5,6 +5,7 @@
 #include "battle/GameEngine.h"
 #include "core/MagicIds.h"
 #include "core/MedalIds.h"
+#include "core/UnitTypeIds.h"
 #include "heroes/casts/CastEngine.h"
 #include "combat/FireBall.h"
 #include "core/GameData.h"
@@ -81,7 +82,7 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
             const int d = b.rng.uniform() > 0.5 ? -1 : 1;
             for (int i = 1; i <= 2 * L; ++i) {
                 const bool small = i < 7;
-                CastEngine::createSkeletomWhithAnim(small ? 115 : 107, small ? 14 : 11,
+                CastEngine::createSkeletomWhithAnim(small ? UnitType::SKELETON : UnitType::G_SKELETON, small ? 14 : 11,
                                                     small ? "manEffects/hero2/CreateSmallSkeleton"
                                                           : "manEffects/hero2/CreateBigSkeleton",
                                                     1, UnitPath{{x, y}}, x, y, 1, d, {0, 0}, i, false, 1800);
@@ -100,7 +101,7 @@ void dispatch(int magicType, int level, double x, double y, const GameUnitPtr& t
                 // A second parasite finds its host taken: it looks for another.
                 if (u->infection.isInfected) continue;
                 ++n;
-                u->infectUnit(69, 1, false, 1800, 1, 0);
+                u->infectUnit(UnitType::PARASITE, 1, false, 1800, 1, 0);
                 u->armor -= 2 * L;
                 u->speed /= L;
                 fx(u->hartPoint.x, u->hartPoint.y, "manEffects/hero2/StartParesiteEffect", u->mcGuyContainer);

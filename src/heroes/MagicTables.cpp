@@ -5,6 +5,7 @@
 
 #include "core/GameData.h"
 #include "core/MagicIds.h"
+#include "core/UnitTypeIds.h"
 
 namespace MagicTables {
 
@@ -17,8 +18,9 @@ const std::vector<int> enemyUnitsMagics = {MagicId::CHAIN_LIGHTNING, MagicId::DE
                                            MagicId::THOUSAND_CUTS, MagicId::FALLING_SIGN};
 const std::vector<int> friendUnitsMagics = {MagicId::DEATH_STAMP, MagicId::LIFE_OFFERING, MagicId::LIFE_EXCHANGE,
                                             MagicId::DOLLS_OF_WAR, MagicId::BLOOD_PACT};
-const std::vector<int> friendTypeArray = {71, 72, 73, 74};
-const std::vector<int> beastTypeArray = {68, 131};
+const std::vector<int> friendTypeArray = {UnitType::DIRE_LIZARD, UnitType::CAVE_BEAR, UnitType::GIANT_BOAR,
+                                          UnitType::THUNDER_HAWK};
+const std::vector<int> beastTypeArray = {UnitType::GREY_WOLF, UnitType::SHADOW_PANTHER};
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "battle/GameEngine.h"
 #include "core/MedalIds.h"
 #include "core/MedalManager.h"
+#include "core/UnitTypeIds.h"
 #include "heroes/casts/CastEngine.h"
 #include "heroes/casts/CastKit.h"
 
@@ -49,7 +50,7 @@ void SheepCast::execute() {
         GameUnitWeak doll;
         int former = u->type;
         if (!isImba(u->type))
-            if (GameUnitPtr d = replaceOnRoad(u, 116, false)) {
+            if (GameUnitPtr d = replaceOnRoad(u, UnitType::DOLL_WARRIOR, false)) {
                 yellowBall(d);
                 doll = d;
             }
