@@ -11,6 +11,7 @@
 #include "battle/Way.h"
 #include "combat/GameUnit.h"
 #include "core/GameData.h"
+#include "core/UnitTypeIds.h"
 #include "core/multitouch.h"
 
 namespace EnemysShowIcon {
@@ -104,7 +105,7 @@ void showIcon(int wave, plat::GroupPtr layer) {
         if (l->front().type != 0) {
             if (!(wave == 1 && b.level == 1))
                 for (const WaveEntry& e : *l)
-                    if (e.type > 28) HelpShowIcon::showHelp(e.type);
+                    if (e.type > UnitType::GROVE_BEAST) HelpShowIcon::showHelp(e.type);
             const UnitPoint p = Way::getPoint(b.level, road, 1);
             EffectSpritePtr icon = EffectsEngine::createSprite(p.x * S(), p.y * S(), "eShower/PSIcon", s.group, 1);
             if (!icon) continue;
@@ -127,7 +128,7 @@ void checkHelp(int wave) {
     for (int road = 1; road <= roads; ++road)
         if (const WaveLine* l = lineOf(wave, road))
             for (const WaveEntry& e : *l)
-                if (e.type > 28) HelpShowIcon::showHelp(e.type);
+                if (e.type > UnitType::GROVE_BEAST) HelpShowIcon::showHelp(e.type);
 }
 
 void showProgress(double fraction) {

@@ -5,6 +5,7 @@
 
 #include "battle/GameEngine.h"
 #include "battle/Way.h"
+#include "core/UnitTypeIds.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
 
@@ -185,7 +186,7 @@ int getUnitByHps(const SurvivalSettings& r, double h, int w) {
         const SurvivalMelleEnemy* best = nullptr;
         for (const auto& e : r.melleEnemys)
             if (!best || std::abs(e.hps - h) < std::abs(best->hps - h)) best = &e;
-        return best ? best->type : 53;
+        return best ? best->type : UnitType::SHIELDLING;
     }
     std::stable_sort(c.begin(), c.end(), [](const auto& a, const auto& b) { return a.dps < b.dps; });
     const int n = static_cast<int>(c.size());

@@ -17,8 +17,10 @@
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
 #include "core/GameTimersManager.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/pinchlib.h"
 #include "platform/Runtime.h"
 
@@ -66,7 +68,7 @@ void allied(int heroNum, int companions) {
     GameUnitPtr body = HeroService::newHero(gd.heroLevel(std::clamp(gd.CurrentHero, 1, 14)), heroNum,
                                             p.x * S() + 30, p.y * S() + 30);
     if (!body) return;
-    for (int i = 0; i < companions; ++i) body->createSomeFriends(77, 0, true, "");
+    for (int i = 0; i < companions; ++i) body->createSomeFriends(UnitType::BOMBARD, 0, true, "");
 }
 
 void heel(double x, double y, double power) {
@@ -124,84 +126,87 @@ void loadLevelItems() {
             HelpShowIcon::showHelp(186);
             HelpShowIcon::showHelp(188);
             break;
-        case 3: placed(330, 280, 61, TEAM_PLAYER); break;
+        case 3: placed(330, 280, UnitType::LAKE_HORROR, TEAM_PLAYER); break;
         case 4: {
             for (auto [x, y] : {std::pair{195.0, 407.0}, std::pair{196.0, 536.0}})
-                if (GameUnitPtr u = placed(x, y, 7, TEAM_PLAYER); u && !u->attackDistanceArray.empty())
+                if (GameUnitPtr u = placed(x, y, UnitType::BERSERKER, TEAM_PLAYER);
+                    u && !u->attackDistanceArray.empty())
                     u->attackDistanceArray[0] = 120;
             s.statue = EffectsEngine::createSprite(174 * S(), 292 * S(), "hero/StatueAnimation", b.mcUnitsContainer, 1);
             break;
         }
         case 5:
             allied(9, 0);
-            HelpShowIcon::showHelp(76, true);
+            HelpShowIcon::showHelp(UnitType::RANGER_CAPTAIN, true);
             for (auto [x, y] : {std::pair{538.0, 308.0}, std::pair{395.0, 324.0}, std::pair{467.0, 257.0}})
                 GameEngine::createTower(x * S(), y * S(), 2);
             break;
         case 6:
             allied(9, 0);
             GameEngine::createTower(294 * S(), 340 * S(), 2);
-            placed(320, 168, 57, TEAM_PLAYER);
+            placed(320, 168, UnitType::CAVE_TROLL, TEAM_PLAYER);
             break;
         case 7: allied(9, 1); break;
         case 8: allied(9, 2); break;
         case 9:
             s.grave = std::make_unique<LevelGrave>(b.mcUnitsContainer, 420 * S(), 300 * S());
-            HelpShowIcon::showHelp(75, true);
+            HelpShowIcon::showHelp(UnitType::WRAITH_LORD, true);
             break;
         case 10: {
             allied(9, 0);
             const std::pair<double, double> at[] = {{208, 343}, {110, 225}, {208, 225}, {60, 353}};
             for (int i = 0; i < 4; ++i)
-                if (GameUnitPtr u = placed(at[i].first, at[i].second, 90, TEAM_PLAYER); u && i >= 2) u->rotateUnit(-1);
+                if (GameUnitPtr u = placed(at[i].first, at[i].second, UnitType::WALKING_ENT, TEAM_PLAYER); u && i >= 2)
+                    u->rotateUnit(-1);
             break;
         }
         case 11:
             HeroService::newHero(heroLevel, gd.CurrentHero, 400 * S(), 400 * S());
-            placed(744, 164, 59, TEAM_LEVEL);
-            placed(111, 508, 60, TEAM_LEVEL);
-            placed(633, 524, 58, TEAM_LEVEL);
+            placed(744, 164, UnitType::BONE_TOTEM, TEAM_LEVEL);
+            placed(111, 508, UnitType::FIRE_TOTEM, TEAM_LEVEL);
+            placed(633, 524, UnitType::STORM_TOTEM, TEAM_LEVEL);
             for (auto [x, y] : {std::pair{711.0, 140.0}, std::pair{101.0, 503.0}, std::pair{607.0, 526.0}})
-                placed(x, y, 54, TEAM_LEVEL);
+                placed(x, y, UnitType::RAIDER, TEAM_LEVEL);
             for (auto [x, y] : {std::pair{666.0, 122.0}, std::pair{709.0, 171.0}, std::pair{668.0, 503.0},
                                 std::pair{641.0, 501.0}, std::pair{95.0, 487.0}, std::pair{118.0, 519.0}})
-                placed(x, y, 47, TEAM_LEVEL);
+                placed(x, y, UnitType::HARPY_ARCHER, TEAM_LEVEL);
             break;
         case 12:
             allied(10, 0);
-            HelpShowIcon::showHelp(78, true);
+            HelpShowIcon::showHelp(UnitType::LORD_COMMANDER, true);
             break;
         case 13:
-            placed(386, 96, 14, TEAM_PLAYER);
+            placed(386, 96, UnitType::SHARPSHOOTER, TEAM_PLAYER);
             for (auto [x, y] : {std::pair{358.0, 124.0}, std::pair{436.0, 101.0}, std::pair{303.0, 92.0}})
-                placed(x, y, 10, TEAM_PLAYER);
+                placed(x, y, UnitType::ARCHER, TEAM_PLAYER);
             GameEngine::createTower(407 * S(), 343 * S(), 3);
             allied(10, 0);
             break;
         case 14:
             for (auto [x, y] : {std::pair{372.0, 269.0}, std::pair{486.0, 286.0}, std::pair{404.0, 374.0}})
-                placed(x, y, 22, TEAM_PLAYER);
+                placed(x, y, UnitType::CLERIC, TEAM_PLAYER);
             allied(10, 0);
             GameEngine::createTower(446 * S(), 403 * S(), 3);
             break;
         case 16:
-            if (GameUnitPtr g = placed(754, 238, 106, TEAM_PLAYER)) {
+            if (GameUnitPtr g = placed(754, 238, UnitType::CARAVAN, TEAM_PLAYER)) {
                 s.gate = g;
                 s.hadGate = true;
             }
             s.gun = EffectsEngine::createAnimation(754 * S(), 250 * S(), "traps/mcLevelGun", b.mcUnitsContainer);
             break;
         case 18:
-            if (GameUnitPtr u = placed(615, 155, 63, TEAM_SCENARIO))
-                for (int i = 0; i < 5; ++i) u->createSomeFriends(117, 0, true, "manEffects/hero2/StartParesiteEffect");
+            if (GameUnitPtr u = placed(615, 155, UnitType::MIRE_HEART, TEAM_SCENARIO))
+                for (int i = 0; i < 5; ++i)
+                    u->createSomeFriends(UnitType::MIRE_SPAWN, 0, true, "manEffects/hero2/StartParesiteEffect");
             break;
         case 20:
             for (auto [x, y] : {std::pair{440.0, 245.0}, std::pair{440.0, 320.0}, std::pair{381.0, 320.0},
                                 std::pair{381.0, 245.0}})
-                placed(x, y, 105, TEAM_PLAYER);
+                placed(x, y, UnitType::VILLAGE_ELDER, TEAM_PLAYER);
             GameEngine::createLevelTrap(LevelTrap::TRAP_TYPE_HEEL_ARTEFACT, b.mcFireBallsLevel, 412 * S(), 238 * S(), 1,
                                         TEAM_NOBODY, 1);
-            HelpShowIcon::showHelp(105, true);
+            HelpShowIcon::showHelp(UnitType::VILLAGE_ELDER, true);
             break;
         case 21:
             GameEngine::createLevelTrap(LevelTrap::TRAP_TYPE_WORM, b.mcUnitsContainer, b.rng.range(1, 1024),
@@ -210,9 +215,10 @@ void loadLevelItems() {
         case 22: allied(10, 0); break;
         case 23:
             for (auto [x, y] : {std::pair{621.0, 32.0}, std::pair{772.0, 188.0}})
-                if (GameUnitPtr u = placed(x, y, 13, TEAM_PLAYER); u && u->attackDistanceArray.size() >= 4)
+                if (GameUnitPtr u = placed(x, y, UnitType::MARKSMAN, TEAM_PLAYER);
+                    u && u->attackDistanceArray.size() >= 4)
                     u->attackDistanceArray[2] = u->attackDistanceArray[3] = 5;
-            if (GameUnitPtr g = placed(791, 61, 64, TEAM_PLAYER)) {
+            if (GameUnitPtr g = placed(791, 61, UnitType::OLD_GATE, TEAM_PLAYER)) {
                 s.gate = g;
                 s.hadGate = true;
             }
@@ -247,8 +253,8 @@ void addScenarioMonsters() {
                     const UnitPoint p = Way::getPoint(1, 1, 80);
                     first->moveTo(p.x * S(), p.y * S(), true, true);
                 }
-                SoundManager::playVoice(67);
-                HelpShowIcon::showHelp(67, true);
+                SoundManager::playVoice(UnitType::SYLVA_THE_RANGER);
+                HelpShowIcon::showHelp(UnitType::SYLVA_THE_RANGER, true);
             }
             break;
         case 4:
@@ -290,12 +296,12 @@ void addScenarioMonsters() {
                     if (u) u->moveTo(gx, gy, true, true);
                 };
                 for (int i = 0; i < 14; ++i) {
-                    ally(6);
-                    ally(9);
+                    ally(UnitType::BLADESINGER);
+                    ally(UnitType::WARCHIEF);
                 }
-                for (int i = 0; i < 4; ++i) ally(24);
+                for (int i = 0; i < 4; ++i) ally(UnitType::THORNWARDEN);
             }
-            MedalManager::addOne(46);
+            MedalManager::addOne(MedalId::THE_GATE_HAS_FALLEN);
             break;
         }
         case 29:
@@ -325,8 +331,8 @@ void tEventLightDownSevenTimes(int t) {
 void eventStatueDemolitionEnds() {
     State& s = st();
     if (!s.statue) return;
-    GameEngine::createManInPos(s.statue->x, s.statue->y, 65, TEAM_ENEMY);
-    HelpShowIcon::showHelp(65);
+    GameEngine::createManInPos(s.statue->x, s.statue->y, UnitType::OGRE_CHIEFTAIN, TEAM_ENEMY);
+    HelpShowIcon::showHelp(UnitType::OGRE_CHIEFTAIN);
     EffectsEngine::removeAnimation(s.statue);
     s.statue.reset();
 }

@@ -12,6 +12,7 @@
 #include "core/GameData.h"
 #include "core/MenuManager.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/pinchlib.h"
 #include "platform/PictureHit.h"
 #include "platform/Runtime.h"
@@ -372,8 +373,8 @@ const PageText& pageText(int id) {
 
 std::vector<int> idsAskedFor() {
     std::vector<int> ids;
-    for (int i = 1; i <= 27; ++i) ids.push_back(i);
-    for (int i = 29; i <= 137; ++i) ids.push_back(i);
+    for (int i = UnitType::FOOTMAN; i <= UnitType::GROVE_DRUID; ++i) ids.push_back(i);
+    for (int i = UnitType::EMBER_DRAKE; i <= UnitType::EMBER_HOUND; ++i) ids.push_back(i);
     for (int i = 180; i <= 193; ++i) ids.push_back(i);
     return ids;
 }

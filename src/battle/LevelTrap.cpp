@@ -4,6 +4,7 @@
 
 #include "battle/GameEngine.h"
 #include "core/GameData.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 
@@ -209,7 +210,7 @@ void LevelTrap::doAttack() {
                 if (u && !u->isDead) player = true;
             if (player) {
                 b.medalFlags.isEated = true;
-                MedalManager::addOne(41);
+                MedalManager::addOne(MedalId::WYRM_FOOD);
             }
             GameEngine::bigBum(p.x, p.y, 50, 99000, GameUnit::DEMAGE_SUB_TYPE_EAT, true, TEAM_NOBODY);
             SoundManager::playSound("sndEat");

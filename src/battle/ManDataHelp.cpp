@@ -7,6 +7,7 @@
 
 #include "combat/GameUnit.h"
 #include "core/GameData.h"
+#include "core/UnitTypeIds.h"
 #include "core/Utils.h"
 
 namespace ManDataHelp {
@@ -18,7 +19,7 @@ const std::array<const char*, 6> attackRangeArray = {"very short", "very short",
                                                      "average",    "long",       "very long"};
 const std::array<const char*, 4> armorArray = {"chaotic", "light", "heavy", "magic"};
 
-bool noSecond(int type, int kind) { return kind == 2 && type >= 22 && type <= 24; }
+bool noSecond(int type, int kind) { return kind == 2 && type >= UnitType::CLERIC && type <= UnitType::THORNWARDEN; }
 
 int skill(int n) {
     GameData& gd = GameData::get();
@@ -51,41 +52,50 @@ const std::map<int, std::string>& spells() {
     static const std::map<int, std::string> t = [] {
         const std::string slow = "Slow: Slows enemy units attack by 50% and movement by 50% for ";
         std::map<int, std::string> m;
-        m[5] = joinLines({"Vampiric Strike: Gains health when it strikes."});
-        m[6] = joinLines({"Vampiric Strike", "Critical Strike: 10% chance of dealing 1000 damage on attack."});
-        m[7] = joinLines({"Splash: Attacks do area effect damage."});
-        m[8] = joinLines({"Splash", "Bash: Chance that a Thornmaul will stun an enemy for 4 seconds."});
-        m[9] = joinLines({"Splash", "Bash", "Potion: Near death, drinks a potion that restores health."});
-        m[12] = joinLines(
-            {"Fire Arrows: 20% chance of setting target on fire, causing it to lose 3 health per second."});
-        m[14] = joinLines({"Toxic Arrows: Poisons an enemy, causing them to take 150 damage over ten seconds."});
-        m[15] = joinLines({"Toxic Arrows", "Sharp Shot: 20% chance to do triple damage on attack."});
+        m[UnitType::BLOODSWORN] = joinLines({"Vampiric Strike: Gains health when it strikes."});
+        m[UnitType::BLADESINGER] =
+            joinLines({"Vampiric Strike", "Critical Strike: 10% chance of dealing 1000 damage on attack."});
+        m[UnitType::BERSERKER] = joinLines({"Splash: Attacks do area effect damage."});
+        m[UnitType::WARBRINGER] =
+            joinLines({"Splash", "Bash: Chance that a Thornmaul will stun an enemy for 4 seconds."});
+        m[UnitType::WARCHIEF] =
+            joinLines({"Splash", "Bash", "Potion: Near death, drinks a potion that restores health."});
+        m[UnitType::LONGBOWMAN] =
+            joinLines({"Fire Arrows: 20% chance of setting target on fire, causing it to lose 3 health per second."});
+        m[UnitType::SHARPSHOOTER] =
+            joinLines({"Toxic Arrows: Poisons an enemy, causing them to take 150 damage over ten seconds."});
+        m[UnitType::DEADEYE] = joinLines({"Toxic Arrows", "Sharp Shot: 20% chance to do triple damage on attack."});
         const std::string shards = "Shards: Projectile explodes into fragments in the air, dealing area effect damage.";
         const std::string explosive = "Explosive: On death, his barrel explodes dealing damage to nearby units.";
-        m[16] = joinLines({shards, explosive});
-        m[17] = joinLines({"Shards", "Explosive"});
-        m[18] = joinLines(
-            {"Shards", "Explosive", "Flare: Shoots rocks smothered in napalm, setting fire to enemy units."});
-        m[19] = joinLines({slow + "2 seconds."});
-        m[20] = joinLines({slow + "4 seconds."});
-        m[21] = joinLines({slow + "6 seconds."}) + " ";
-        m[22] = joinLines({"Divine Aura: Heals nearby friendly units for 5 health a second, removes all negative "
-                           "effects they may have."});
-        m[23] = joinLines({"Priestly Aura: Heals nearby friendly units for 7 health a second, removes all negative "
-                           "effects they may have.",
-                           "All friendly units within the aura have their attack increased by 20%."});
-        m[24] = joinLines({"Druidic Aura: Heals nearby friendly units for 9 health a second, removes all negative "
-                           "effects they may have.",
-                           "Fighting Aura",
-                           "Vengeance Aura: Gives friendly units around the Druid an aura, which wounds enemy melee "
-                           "non-magical attackers."});
-        m[26] = joinLines({"Chain Lightning: Hurls a bolts of lightning at an enemy, which then jumps to others "
-                           "nearby. Each jump deals less damage."});
-        m[27] = joinLines(
+        m[UnitType::BARREL_THROWER] = joinLines({shards, explosive});
+        m[UnitType::POWDER_KEG] = joinLines({"Shards", "Explosive"});
+        m[UnitType::DEMOLISHER] =
+            joinLines({"Shards", "Explosive", "Flare: Shoots rocks smothered in napalm, setting fire to enemy units."});
+        m[UnitType::APPRENTICE] = joinLines({slow + "2 seconds."});
+        m[UnitType::MAGE] = joinLines({slow + "4 seconds."});
+        m[UnitType::WIZARD] = joinLines({slow + "6 seconds."}) + " ";
+        m[UnitType::CLERIC] =
+            joinLines({"Divine Aura: Heals nearby friendly units for 5 health a second, removes all negative "
+                       "effects they may have."});
+        m[UnitType::WAR_PRIEST] =
+            joinLines({"Priestly Aura: Heals nearby friendly units for 7 health a second, removes all negative "
+                       "effects they may have.",
+                       "All friendly units within the aura have their attack increased by 20%."});
+        m[UnitType::THORNWARDEN] =
+            joinLines({"Druidic Aura: Heals nearby friendly units for 9 health a second, removes all negative "
+                       "effects they may have.",
+                       "Fighting Aura",
+                       "Vengeance Aura: Gives friendly units around the Druid an aura, which wounds enemy melee "
+                       "non-magical attackers."});
+        m[UnitType::THUNDERLORD] =
+            joinLines({"Chain Lightning: Hurls a bolts of lightning at an enemy, which then jumps to others "
+                       "nearby. Each jump deals less damage."});
+        m[UnitType::GROVE_DRUID] = joinLines(
             {"Chain Lightning", "Lightning Beast: Summons a Lighting Beast to attack the Archmage's enemies."});
-        m[29] = joinLines({"Splash: Attacks do area effect damage.",
-                           "Fire breath: setting their  on fire, causing it to lose hit points every second"});
-        m[77] = joinLines({"Fear: Has a chance to startle target enemy so it makes them to run away"});
+        m[UnitType::EMBER_DRAKE] =
+            joinLines({"Splash: Attacks do area effect damage.",
+                       "Fire breath: setting their  on fire, causing it to lose hit points every second"});
+        m[UnitType::BOMBARD] = joinLines({"Fear: Has a chance to startle target enemy so it makes them to run away"});
         return m;
     }();
     return t;
@@ -97,11 +107,27 @@ int parentOf(int type) {
     // Types 17 and 18 grow from 16 and 17: that is the grade tree of the
     // cannon line, so their cards compare against their real predecessors.
     static const std::map<int, int> parents = {
-        {1, 1},   {2, 1},   {3, 2},   {4, 3},   {7, 3},   {5, 4},   {6, 5},   {8, 7},   {9, 8},
-        {10, 10}, {11, 10}, {12, 11}, {13, 12}, {16, 12}, {14, 13}, {15, 14}, {17, 16}, {18, 17},
-        {19, 19}, {20, 19}, {21, 20}, {22, 21}, {25, 21}, {23, 22}, {24, 23}, {26, 25}, {27, 26},
-        {29, 29}, {62, 62}, {77, 77}, {81, 81}, {82, 81}, {83, 82}, {84, 84}, {85, 84}, {86, 85},
-        {87, 87}, {88, 87}, {89, 88}, {90, 90}};
+        {UnitType::FOOTMAN, UnitType::FOOTMAN}, {UnitType::MAN_AT_ARMS, UnitType::FOOTMAN},
+        {UnitType::KNIGHT, UnitType::MAN_AT_ARMS}, {UnitType::SHIELDGUARD, UnitType::KNIGHT},
+        {UnitType::BERSERKER, UnitType::KNIGHT}, {UnitType::BLOODSWORN, UnitType::SHIELDGUARD},
+        {UnitType::BLADESINGER, UnitType::BLOODSWORN}, {UnitType::WARBRINGER, UnitType::BERSERKER},
+        {UnitType::WARCHIEF, UnitType::WARBRINGER}, {UnitType::ARCHER, UnitType::ARCHER},
+        {UnitType::BOWMAN, UnitType::ARCHER}, {UnitType::LONGBOWMAN, UnitType::BOWMAN},
+        {UnitType::MARKSMAN, UnitType::LONGBOWMAN}, {UnitType::BARREL_THROWER, UnitType::LONGBOWMAN},
+        {UnitType::SHARPSHOOTER, UnitType::MARKSMAN}, {UnitType::DEADEYE, UnitType::SHARPSHOOTER},
+        {UnitType::POWDER_KEG, UnitType::BARREL_THROWER}, {UnitType::DEMOLISHER, UnitType::POWDER_KEG},
+        {UnitType::APPRENTICE, UnitType::APPRENTICE}, {UnitType::MAGE, UnitType::APPRENTICE},
+        {UnitType::WIZARD, UnitType::MAGE}, {UnitType::CLERIC, UnitType::WIZARD},
+        {UnitType::STORMCALLER, UnitType::WIZARD}, {UnitType::WAR_PRIEST, UnitType::CLERIC},
+        {UnitType::THORNWARDEN, UnitType::WAR_PRIEST}, {UnitType::THUNDERLORD, UnitType::STORMCALLER},
+        {UnitType::GROVE_DRUID, UnitType::THUNDERLORD}, {UnitType::EMBER_DRAKE, UnitType::EMBER_DRAKE},
+        {UnitType::HOARD_GOBLIN, UnitType::HOARD_GOBLIN}, {UnitType::BOMBARD, UnitType::BOMBARD},
+        {UnitType::CROSSBOWMAN, UnitType::CROSSBOWMAN}, {UnitType::ARBALIST, UnitType::CROSSBOWMAN},
+        {UnitType::SIEGE_ARCHER, UnitType::ARBALIST}, {UnitType::PIKEMAN, UnitType::PIKEMAN},
+        {UnitType::HALBERDIER, UnitType::PIKEMAN}, {UnitType::IRON_PIKE, UnitType::HALBERDIER},
+        {UnitType::OUTRIDER, UnitType::OUTRIDER}, {UnitType::LANCER, UnitType::OUTRIDER},
+        {UnitType::PALADIN_RIDER, UnitType::LANCER}, {UnitType::WALKING_ENT, UnitType::WALKING_ENT},
+    };
     auto it = parents.find(type);
     return it == parents.end() ? 0 : it->second;
 }
@@ -120,9 +146,9 @@ std::optional<std::string> rangeWord(double reach) {
 std::string getManTextDemage(int type, int kind) {
     if (noSecond(type, kind)) return "none";
     double factor = 1;
-    if (type >= 1 && type <= 9) factor = 1 + skill(9) * 0.1;
-    else if (type >= 10 && type <= 18) factor = 1 + skill(2) * 0.1;
-    else if (type >= 19 && type <= 27) factor = 1 + skill(11) * 0.1;
+    if (type >= UnitType::FOOTMAN && type <= UnitType::WARCHIEF) factor = 1 + skill(9) * 0.1;
+    else if (type >= UnitType::ARCHER && type <= UnitType::DEMOLISHER) factor = 1 + skill(2) * 0.1;
+    else if (type >= UnitType::APPRENTICE && type <= UnitType::GROVE_DRUID) factor = 1 + skill(11) * 0.1;
     const double d = damageOf(type, kind) * factor;
     const double r = column(rec(type).randomDemageArray, kind) * factor;
     return std::to_string(static_cast<long long>(std::floor(d))) + "-" +
@@ -135,10 +161,10 @@ std::string getManTextSpeed(int type, int kind) {
 }
 
 std::optional<std::string> getManTextRange(int type) {
-    if (type >= 22 && type <= 24) return std::string("none");
+    if (type >= UnitType::CLERIC && type <= UnitType::THORNWARDEN) return std::string("none");
     double r = reachOf(type);
-    if (type >= 10 && type <= 18) r *= 1 + skill(6) * 0.1;
-    else if (type >= 19 && type <= 27) r *= 1 + skill(3) * 0.1;
+    if (type >= UnitType::ARCHER && type <= UnitType::DEMOLISHER) r *= 1 + skill(6) * 0.1;
+    else if (type >= UnitType::APPRENTICE && type <= UnitType::GROVE_DRUID) r *= 1 + skill(3) * 0.1;
     return rangeWord(r);
 }
 
@@ -149,7 +175,7 @@ std::string getManTextArmor(int type) {
 
 double getArmorTextAmount(int type) {
     double a = rec(type).armor;
-    if (type >= 1 && type <= 9) a += skill(1);
+    if (type >= UnitType::FOOTMAN && type <= UnitType::WARCHIEF) a += skill(1);
     return a;
 }
 

@@ -9,6 +9,7 @@
 #include "battle/PlayerActions.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
+#include "core/UnitTypeIds.h"
 #include "core/Utils.h"
 
 namespace ReferencePolicy {
@@ -54,8 +55,8 @@ Hooks& hooks() {
 int preferredHire(int towerType, int slot) {
     // A post first gets a shooter (it reaches flyers and hits from afar),
     // then a fighter that holds the road, then a caster against armour.
-    static const int kMix[3] = {10, 1, 19};
-    static const int kMix3[3] = {81, 84, 87};
+    static const int kMix[3] = {UnitType::ARCHER, UnitType::FOOTMAN, UnitType::APPRENTICE};
+    static const int kMix3[3] = {UnitType::CROSSBOWMAN, UnitType::PIKEMAN, UnitType::OUTRIDER};
     if (towerType == 1) return kMix[std::clamp(slot, 1, 3) - 1];
     if (towerType == 3) return kMix3[std::clamp(slot, 1, 3) - 1];
     const auto& list = Tower::startMansArray[static_cast<size_t>(std::clamp(towerType, 1, 4) - 1)];

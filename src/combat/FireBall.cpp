@@ -6,6 +6,7 @@
 #include "battle/GameEngine.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/Utils.h"
 
 namespace {
@@ -25,9 +26,14 @@ double column(const std::vector<double>& v, int n) {
 }
 
 // The thrown bombs: a high arc and a splash where they land.
-bool isBomb(int kind) { return kind == 16 || kind == 17 || kind == 18 || kind == 43; }
+bool isBomb(int kind) {
+    return kind == UnitType::BARREL_THROWER || kind == UnitType::POWDER_KEG || kind == UnitType::DEMOLISHER ||
+           kind == UnitType::GOBLIN_SLINGER;
+}
 
-bool spins(int kind) { return kind == 43 || (kind >= 81 && kind <= 83); }
+bool spins(int kind) {
+    return kind == UnitType::GOBLIN_SLINGER || (kind >= UnitType::CROSSBOWMAN && kind <= UnitType::SIEGE_ARCHER);
+}
 
 }  // namespace
 
@@ -40,23 +46,26 @@ const char* FireBall::sheetOf(int k) {
         case TYPE_SNIPRE_ARROW: return "arrows/ArrowSnipre";
         case TYPE_BLOW_ARROW: return "arrows/ArrowBlow";
         case TYPE_GIN_ROCKET: return "manEffects/hero6/JinRocket";
-        case 12: return "arrows/ArrowFire";
-        case 14: case 15: return "arrows/ArrowPoison";
-        case 16: return "arrows/Stone1";
-        case 17: case 18: return "arrows/Stone2";
-        case 43: return "arrows/FireBotle";
-        case 76: case 77: case 93: return "arrows/ArrowBig";
-        case 81: return "arrows/ArrowAxe1";
-        case 82: return "arrows/ArrowAxe2";
-        case 83: return "arrows/ArrowAxe3";
+        case UnitType::LONGBOWMAN: return "arrows/ArrowFire";
+        case UnitType::SHARPSHOOTER: case UnitType::DEADEYE: return "arrows/ArrowPoison";
+        case UnitType::BARREL_THROWER: return "arrows/Stone1";
+        case UnitType::POWDER_KEG: case UnitType::DEMOLISHER: return "arrows/Stone2";
+        case UnitType::GOBLIN_SLINGER: return "arrows/FireBotle";
+        case UnitType::RANGER_CAPTAIN: case UnitType::BOMBARD: case UnitType::BONE_CATAPULT: return "arrows/ArrowBig";
+        case UnitType::CROSSBOWMAN: return "arrows/ArrowAxe1";
+        case UnitType::ARBALIST: return "arrows/ArrowAxe2";
+        case UnitType::SIEGE_ARCHER: return "arrows/ArrowAxe3";
         default: return "arrows/Arrow";
     }
 }
 
 const char* FireBall::launchSoundOf(int k) {
     switch (k) {
-        case GILZA_TYPE: case TYPE_GIN_ROCKET: case 16: case 17: case 18: case 43: return "";
-        case 12: return "sndFireBow";
+        case GILZA_TYPE: case TYPE_GIN_ROCKET:
+        case UnitType::BARREL_THROWER: case UnitType::POWDER_KEG: case UnitType::DEMOLISHER:
+        case UnitType::GOBLIN_SLINGER:
+            return "";
+        case UnitType::LONGBOWMAN: return "sndFireBow";
         default: return "sndBow";
     }
 }
@@ -133,7 +142,7 @@ bool FireBall::doSome() {
     if (kind == TYPE_GIN_ROCKET) {
         ProjectileTrails::play("effects/HeroBallSmoke", x + Utils::looksInt(-10, 10), y + Utils::looksInt(-10, 10),
                                Utils::looksInt(0, 360), 1.5, 1.5, GameEngine::current().mcEffectsContainer);
-    } else if (kind == 12 || kind == 18) {
+    } else if (kind == UnitType::LONGBOWMAN || kind == UnitType::DEMOLISHER) {
         ProjectileTrails::play("effects/SmokeSmall", x + Utils::looksInt(-4, 4), y + Utils::looksInt(-4, 4),
                                Utils::looksInt(1, 360));
     }
@@ -157,7 +166,7 @@ void FireBall::attack() {
         return;
     }
     if (isSplashKind(kind)) {
-        if (kind == 43 || kind == 18) {
+        if (kind == UnitType::GOBLIN_SLINGER || kind == UnitType::DEMOLISHER) {
             EffectsEngine::createEffect(toX, toY, "effects/BotleBang", {}, {}, {}, b.mcUnitsContainer);
             if (w.setFire) w.setFire(toX, toY, 50, 3, true, team);
         } else if (kind == TYPE_GIN_ROCKET) {
@@ -174,9 +183,11 @@ void FireBall::attack() {
         return;
     }
 
-    subType = ((kind >= 10 && kind <= 15) || kind == 47) ? GameUnit::DEMAGE_SUB_TYPE_ARROW : 0;
+    subType = ((kind >= UnitType::ARCHER && kind <= UnitType::DEADEYE) || kind == UnitType::HARPY_ARCHER)
+                  ? GameUnit::DEMAGE_SUB_TYPE_ARROW
+                  : 0;
     double d = damage;
-    if (kind == 15 && b.rng.uniform() > 0.85) {
+    if (kind == UnitType::DEADEYE && b.rng.uniform() > 0.85) {
         d *= 3;
         subType = GameUnit::DEMAGE_SUB_TYPE_CREET;
         wasCritical = true;
@@ -200,10 +211,10 @@ void FireBall::leaveFallen() {
         r = 180 - r;
         fy += 10;
     }
-    if (kind >= 81 && kind <= 83) {
+    if (kind >= UnitType::CROSSBOWMAN && kind <= UnitType::SIEGE_ARCHER) {
         const std::string sheet = "arrows/ArrowAxe" + std::to_string(kind - 80) + "Fall";
         EffectsEngine::createEffect(toX, fy, sheet, Utils::looksInt(-10, 10), xScale, yScale);
-    } else if (kind == 76 || kind == 77) {
+    } else if (kind == UnitType::RANGER_CAPTAIN || kind == UnitType::BOMBARD) {
         EffectsEngine::createEffect(toX, fy, "arrows/ArrowFallBig", r, xScale, yScale);
     } else {
         EffectsEngine::createEffect(toX, fy, "arrows/ArrowFall", r, xScale, yScale);
@@ -214,25 +225,26 @@ void FireBall::riders() {
     auto& w = projectileWorld();
     auto& rng = GameEngine::current().rng;
     switch (kind) {
-        case 12:
+        case UnitType::LONGBOWMAN:
             if (rng.uniform() > 0.8 && w.setFire) w.setFire(toX, toY, 30, 1, false, team);
             break;
         case TYPE_MANY_ARROWS:
             if (w.setPoison) w.setPoison(toX, toY, 20, 10, false, team);
             break;
-        case 77: {
-            const ManData& rec = GameUnit::getManData(77);
+        case UnitType::BOMBARD: {
+            const ManData& rec = GameUnit::getManData(UnitType::BOMBARD);
             if (rng.uniform() < column(rec.randomDemageArray, 4) / 100 && w.setFear)
                 w.setFear(toX, toY, 30, static_cast<int>(column(rec.demageArray, 4)), false, team);
             break;
         }
-        case 93:
+        case UnitType::BONE_CATAPULT:
             if (w.setSleep)
                 w.setSleep(toX, toY, GameEngine::DEMAGE_RANGE(),
-                           static_cast<int>(column(GameUnit::getManData(93).demageArray, 1)), false, team);
+                           static_cast<int>(column(GameUnit::getManData(UnitType::BONE_CATAPULT).demageArray, 1)),
+                           false, team);
             break;
-        case 14:
-        case 15:
+        case UnitType::SHARPSHOOTER:
+        case UnitType::DEADEYE:
             if (w.setPoison) w.setPoison(toX, toY, 30, 15, false, team);
             break;
         default:

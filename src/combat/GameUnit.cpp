@@ -6,12 +6,27 @@
 
 #include "combat/GameUnitInternal.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/Utils.h"
 
-const std::vector<int> GameUnit::IMBA_UNITS_ARRAY = {133, 79, 80, 100, 114, 63, 58, 59, 60, 61, 64, 65, 66};
-const std::vector<int> GameUnit::notLifeUnitsArray = {33, 34, 64, 58, 59, 60, 70, 90, 92, 93, 115, 107};
-const std::vector<int> GameUnit::combinateUnitsArray = {63, 133};
-const std::vector<int> GameUnit::ANIMAL_PASIV_SPELL_UNITS_ARRAY = {71, 72, 73, 74, 121, 68, 131, 132, 137, 118};
+const std::vector<int> GameUnit::IMBA_UNITS_ARRAY = {UnitType::THE_MIREWIGHT, UnitType::THE_PALE_QUEEN,
+                                                     UnitType::THE_PALE_KING, UnitType::FROST_TYRANT,
+                                                     UnitType::SANDWORM_TYRANT, UnitType::MIRE_HEART,
+                                                     UnitType::STORM_TOTEM, UnitType::BONE_TOTEM, UnitType::FIRE_TOTEM,
+                                                     UnitType::LAKE_HORROR, UnitType::OLD_GATE,
+                                                     UnitType::OGRE_CHIEFTAIN, UnitType::OGRE_WARLORD};
+const std::vector<int> GameUnit::notLifeUnitsArray = {UnitType::BONE_CALLER, UnitType::RISEN_BONES, UnitType::OLD_GATE,
+                                                      UnitType::STORM_TOTEM, UnitType::BONE_TOTEM,
+                                                      UnitType::FIRE_TOTEM, UnitType::FIRE_ELEMENTAL,
+                                                      UnitType::WALKING_ENT, UnitType::STONE_ELEMENTAL,
+                                                      UnitType::BONE_CATAPULT, UnitType::SKELETON,
+                                                      UnitType::G_SKELETON};
+const std::vector<int> GameUnit::combinateUnitsArray = {UnitType::MIRE_HEART, UnitType::THE_MIREWIGHT};
+const std::vector<int> GameUnit::ANIMAL_PASIV_SPELL_UNITS_ARRAY = {UnitType::DIRE_LIZARD, UnitType::CAVE_BEAR,
+                                                                   UnitType::GIANT_BOAR, UnitType::THUNDER_HAWK,
+                                                                   UnitType::BRANN_THE_BEASTLORD, UnitType::GREY_WOLF,
+                                                                   UnitType::SHADOW_PANTHER, UnitType::THORN_SPITTER,
+                                                                   UnitType::EMBER_HOUND, UnitType::LOYAL_HOUND};
 double GameUnit::SPIKE_DEMAGE = GameUnit::SPIKE_DEMAGE_CONST;
 double GameUnit::ANGRY_DEMAGE = GameUnit::ANGRY_DEMAGE_CONST;
 double GameUnit::ARCHERS_FISS_DIST = 30;

@@ -10,7 +10,7 @@ using namespace unit_detail;
 
 void GameUnit::haveDemage(double demage, int armorKind, int subKind) {
     if (isDead || isCanDelete) return;
-    if (type == 39 && hp == maxHp && hp > 0) spellMagicSpell();
+    if (type == UnitType::SHADE && hp == maxHp && hp > 0) spellMagicSpell();
     if (hp < 0) return;
     setUnSleep();
     double d = demage;
@@ -31,10 +31,10 @@ void GameUnit::haveDemage(double demage, int armorKind, int subKind) {
             break;
     }
     d = getArmorBonus(d, armor);
-    if (type == 63 && armorKind == ARMOR_MAGIC) addHp(2 * d);
+    if (type == UnitType::MIRE_HEART && armorKind == ARMOR_MAGIC) addHp(2 * d);
     const bool arrow = subKind == DEMAGE_SUB_TYPE_ARROW || subKind == DEMAGE_SUB_TYPE_CREET;
     if (arrow && UnitTypes::has(UnitTypes::arrowResistantUnitsArray, type)) d = std::floor(d / 4);
-    if (type == 44 && subKind == 0 && armorKind != ARMOR_MAGIC && rng().uniform() > 0.5) d = 0;
+    if (type == UnitType::TRICKSTER && subKind == 0 && armorKind != ARMOR_MAGIC && rng().uniform() > 0.5) d = 0;
     hp = std::min(hp - std::round(d), maxHp);
     if (subKind != DEMAGE_SUB_TYPE_POISON && subKind != DEMAGE_SUB_TYPE_FIRE && isLifeUnit(type))
         EffectsEngine::createEffect(x, y - radius, "manEffects/BloodEffect", Utils::looksInt(0, 360), {}, {},

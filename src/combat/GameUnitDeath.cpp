@@ -7,6 +7,7 @@
 #include "battle/Cues.h"
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
@@ -36,27 +37,35 @@ std::string killWord(int armorKind, int subKind) {
 
 int typeMedal(int type) {
     switch (type) {
-        case 75: return 7;
-        case 63: return 38;
-        case 65: return 21;
-        case 66: return 22;
-        case 100: return 23;
-        case 114: return 24;
-        case 79: return 25;
-        case 80: return 26;
-        case 133: return 47;
-        case 32: return 64;
+        case UnitType::WRAITH_LORD: return MedalId::BEHEMOTH_FELLED;
+        case UnitType::MIRE_HEART: return MedalId::NEST_BURNER;
+        case UnitType::OGRE_CHIEFTAIN: return MedalId::COLOSSUS_TOPPLED;
+        case UnitType::OGRE_WARLORD: return MedalId::HYDRA_SLAIN;
+        case UnitType::FROST_TYRANT: return MedalId::THE_FEN_FALLS_SILENT;
+        case UnitType::SANDWORM_TYRANT: return MedalId::MOUNTAIN_BREAKER;
+        case UnitType::THE_PALE_QUEEN: return MedalId::BONEBREAKER_BROKEN;
+        case UnitType::THE_PALE_KING: return MedalId::BROTHERS_IN_RUIN;
+        case UnitType::THE_MIREWIGHT: return MedalId::THORNBREAKER;
+        case UnitType::BROODLING: return MedalId::SLINGER_SLAYER;
         default: return 0;
     }
 }
 
 void deathSound(int type) {
-    static const std::vector<int> silent = {32, 34, 61, 63, 68, 69, 71, 72, 73, 75, 95, 96, 97, 98, 115};
+    static const std::vector<int> silent = {UnitType::BROODLING, UnitType::RISEN_BONES, UnitType::LAKE_HORROR,
+                                            UnitType::MIRE_HEART, UnitType::GREY_WOLF, UnitType::PARASITE,
+                                            UnitType::DIRE_LIZARD, UnitType::CAVE_BEAR, UnitType::GIANT_BOAR,
+                                            UnitType::WRAITH_LORD, UnitType::FIRE_BEETLE, UnitType::ACID_SLUG,
+                                            UnitType::STONE_TORTOISE, UnitType::CINDER_IMP, UnitType::SKELETON};
     if (UnitTypes::has(silent, type)) return;
-    if (type == 30 || type == 31 || type == 55 || type == 56) return SoundManager::playSound("sndDeathFly");
-    if (type >= 58 && type <= 60) return SoundManager::playSound("sndTotemFall");
-    if (type == 29 || type == 35 || type == 57 || type == 65 || type == 66) return SoundManager::playSound("sndDeathOgr");
-    if (type == 64) return SoundManager::playSound("sndDeathGate");
+    if (type == UnitType::GORGER || type == UnitType::BROODMOTHER || type == UnitType::WYVERN ||
+        type == UnitType::STORM_DRAKE)
+        return SoundManager::playSound("sndDeathFly");
+    if (type >= UnitType::STORM_TOTEM && type <= UnitType::FIRE_TOTEM) return SoundManager::playSound("sndTotemFall");
+    if (type == UnitType::EMBER_DRAKE || type == UnitType::GHOUL || type == UnitType::CAVE_TROLL ||
+        type == UnitType::OGRE_CHIEFTAIN || type == UnitType::OGRE_WARLORD)
+        return SoundManager::playSound("sndDeathOgr");
+    if (type == UnitType::OLD_GATE) return SoundManager::playSound("sndDeathGate");
     if (!paused()) SoundManager::playSound("sndDeath" + std::to_string(Utils::looksInt(1, 6)));
 }
 
@@ -76,13 +85,13 @@ void GameUnit::death(int armorKind, int subKind) {
     setUnAll();
     if (auto t = parentTower.lock()) t->youWariorDied(self);
     if (isHero && hooks.eventHeroDie) hooks.eventHeroDie(self);
-    if (type >= 58 && type <= 60 && g.CurrentLevel == 11) {
-        GameEngine::unlockTower(26);
-        if (hooks.showHelp) hooks.showHelp(26);
+    if (type >= UnitType::STORM_TOTEM && type <= UnitType::FIRE_TOTEM && g.CurrentLevel == 11) {
+        GameEngine::unlockTower(UnitType::THUNDERLORD);
+        if (hooks.showHelp) hooks.showHelp(UnitType::THUNDERLORD);
     }
-    if (type == 63 && team == TEAM_SCENARIO) GameEngine::createTower(620 * S, 145 * S, 4);
-    if (type == 64 && hooks.addScenarioMonsters) hooks.addScenarioMonsters();
-    if (type == 105 || type == 106) GameEngine::eventMonsterPass(coinsCount);
+    if (type == UnitType::MIRE_HEART && team == TEAM_SCENARIO) GameEngine::createTower(620 * S, 145 * S, 4);
+    if (type == UnitType::OLD_GATE && hooks.addScenarioMonsters) hooks.addScenarioMonsters();
+    if (type == UnitType::VILLAGE_ELDER || type == UnitType::CARAVAN) GameEngine::eventMonsterPass(coinsCount);
     if (goldCount > 0) {
         GameEngine::createHpOut(x, y + hartPoint.y, std::to_string(goldCount) + " Gold", "", {255, 213, 0});
         GameEngine::addGold(goldCount);
@@ -96,13 +105,14 @@ void GameUnit::death(int armorKind, int subKind) {
     }
     const bool eaten = subKind == DEMAGE_SUB_TYPE_EAT;
     if (!eaten) {
-        if (type >= 16 && type <= 18) GameEngine::bigBum(x, y, 40, col(demageArray, 3), armorType, true, team);
+        if (type >= UnitType::BARREL_THROWER && type <= UnitType::DEMOLISHER)
+            GameEngine::bigBum(x, y, 40, col(demageArray, 3), armorType, true, team);
         createDeathMan();
     } else {
         isDead = true;  // eaten: gone at once, without a body
     }
     // Only a bot rises again, and only once.
-    if (type == 46 && isBot && rng().uniform() > 0.5 && magicUseCount < 1) {
+    if (type == UnitType::REVENANT && isBot && rng().uniform() > 0.5 && magicUseCount < 1) {
         const UnitPath road = pointToGo;
         const int t = type, tm = team;
         const double at = std::floor(currentPoint);
@@ -112,11 +122,13 @@ void GameUnit::death(int armorKind, int subKind) {
         });
     }
     EffectsEngine::createEffect(x, y - 2 * radius - 2, killWord(armorKind, subKind), {}, {}, {}, effectsLayer());
-    if (type == 90 || type == 105 || type == 64) {
+    if (type == UnitType::WALKING_ENT || type == UnitType::VILLAGE_ELDER || type == UnitType::OLD_GATE) {
         GameEngine::current().medalFlags.isEntDie = true;
     }
     if (team != TEAM_PLAYER) {
-        for (int m : {1, 2, 29, 30}) MedalManager::addOne(m);
+        for (int m : {MedalId::THINNING_THE_HORDE, MedalId::WALL_OF_THORNS, MedalId::SCOURGE_OF_RAIDERS,
+                      MedalId::LEGEND_OF_THORNVALE})
+            MedalManager::addOne(m);
         if (const int m = typeMedal(type)) MedalManager::addOne(m);
     }
     if (UnitTypes::has(UnitTypes::bossTypes, type)) {

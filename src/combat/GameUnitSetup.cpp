@@ -7,6 +7,7 @@
 #include "battle/Cues.h"
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
+#include "core/MagicIds.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
@@ -79,7 +80,7 @@ void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, in
     pointToMove = pointToStay = {x, y};
     hp = maxHp;
     pointsLeft = static_cast<double>(pointToGo.size()) - std::floor(currentPoint);
-    if (type == 40) spellSpell(30);
+    if (type == UnitType::BOG_TROLL) spellSpell(30);
     if (isBot) {
         const size_t i = static_cast<size_t>(std::max(1.0, std::floor(currentPoint)));
         if (turnsFreely && i < pointToGo.size()) leftOrRight = pointToGo[i].x < pointToGo[i - 1].x ? -1 : 1;
@@ -88,9 +89,9 @@ void GameUnit::initMan(int unitType, const UnitPath& path, double startPoint, in
         run();
     } else {
         goStay();
-        if (turnsFreely && type != 90) leftOrRight = rng().uniform() < 0.5 ? 1 : -1;
+        if (turnsFreely && type != UnitType::WALKING_ENT) leftOrRight = rng().uniform() < 0.5 ? 1 : -1;
     }
-    if (type == 46) {
+    if (type == UnitType::REVENANT) {
         currentTarget = weak_from_this();
         attackKind = 3;
         tryToAttack();
@@ -140,7 +141,8 @@ void GameUnit::loadTypeSettings(int unitType) {
             setCol(randomDemageArray, c, col(randomDemageArray, c) * f);
         }
     };
-    if ((unitType == 65 || unitType == 66) && g.gameMode == 3) maxHp = std::floor(maxHp / 1.4);
+    if ((unitType == UnitType::OGRE_CHIEFTAIN || unitType == UnitType::OGRE_WARLORD) && g.gameMode == 3)
+        maxHp = std::floor(maxHp / 1.4);
     if (g.CurrentLevel > GameData::kSurvivalLevelBase && team != TEAM_PLAYER) {
         const auto& bosses = g.getSurvivalData().bosesArray;
         if (!UnitTypes::has(bosses, unitType))
@@ -148,20 +150,20 @@ void GameUnit::loadTypeSettings(int unitType) {
     }
     if (free && team == TEAM_PLAYER) speed *= 10 * (1 + 0.1 * skill(16));
     else if (free) speed *= 4;
-    if (free && unitType >= 1 && unitType <= 9) {
+    if (free && unitType >= UnitType::FOOTMAN && unitType <= UnitType::WARCHIEF) {
         scaleCols({2}, 1 + 0.1 * skill(9));
         armor += skill(1);
         // Drill shortens the melee cooldown, never below the hit frame.
         const double cd = col(attackTimes, 2);
         setCol(attackTimes, 2, Utils::toInt(std::max(std::floor(cd * (1 - 0.05 * skill(13))), timeToAttackArray[0] + 1.0)));
     }
-    if (free && unitType >= 10 && unitType <= 18) {
+    if (free && unitType >= UnitType::ARCHER && unitType <= UnitType::DEMOLISHER) {
         scaleCols({2, 3}, 1 + 0.1 * skill(2));
         ARCHERS_FISS_DIST = 30 * (1 - 0.1 * skill(14));
         setCol(attackDistanceArray, 1, col(attackDistanceArray, 1) * (1 + 0.1 * skill(6)));
         setCol(attackDistanceArray, 2, col(attackDistanceArray, 2) * (1 + 0.1 * skill(6)));
     }
-    if (free && unitType >= 19 && unitType <= 28) {
+    if (free && unitType >= UnitType::APPRENTICE && unitType <= UnitType::GROVE_BEAST) {
         scaleCols({2, 3}, 1 + 0.1 * skill(11));
         setCol(attackDistanceArray, 1, col(attackDistanceArray, 1) * (1 + 0.1 * skill(3)));
         setCol(attackDistanceArray, 2, col(attackDistanceArray, 2) * (1 + 0.1 * skill(3)));
@@ -171,7 +173,7 @@ void GameUnit::loadTypeSettings(int unitType) {
         ANGRY_DEMAGE = ANGRY_DEMAGE_CONST + 0.05 * skill(15);
     }
     if (free && UnitTypes::has(ANIMAL_PASIV_SPELL_UNITS_ARRAY, unitType)) {
-        const int p = magicPower(15);
+        const int p = magicPower(MagicId::PACK_LEADER);
         if (p > 0) {
             scaleCols({2}, 1 + 0.1 * p);
             armor += p;
@@ -194,12 +196,14 @@ void GameUnit::loadGuy() {
         if (guySprite) guySprite->setFrame(1);
     }
     // An enemy copy of a tower unit is told apart from the player's own by its reddish cast.
-    if (guySprite && type < 29 && team == TEAM_ENEMY) guySprite->tint = {0.8, 0.7, 0.7, 1};
+    if (guySprite && type < UnitType::EMBER_DRAKE && team == TEAM_ENEMY) guySprite->tint = {0.8, 0.7, 0.7, 1};
     if (guySprite) guySprite->isPaused = false;
     lastPosition = {x, y};
     loadSkin(ANIM_STAY);
     radius = guySprite ? (guySprite->width() + guySprite->height()) / 4 : 20;
-    if (type == 58 || type == 59 || type == 60 || type == 63 || type == 36) radius = 40;
+    if (type == UnitType::STORM_TOTEM || type == UnitType::BONE_TOTEM || type == UnitType::FIRE_TOTEM ||
+        type == UnitType::MIRE_HEART || type == UnitType::BLINKER)
+        radius = 40;
     hpCounter = HpCounter::create(mcGuyContainer);
     if (hpCounter->sprite) {
         hpCounter->sprite->x = hartPoint.x * leftOrRight;
@@ -218,12 +222,12 @@ void GameUnit::loadSkin(int anim) {
         guySprite->removeSpriteListener(attackListener);
         attackListener = 0;
     }
-    if (guySprite && type == 36 && currentAnim == ANIM_RUN && teleportListener) {
+    if (guySprite && type == UnitType::BLINKER && currentAnim == ANIM_RUN && teleportListener) {
         guySprite->removeSpriteListener(teleportListener);
         teleportListener = 0;
     }
     int shown = anim;
-    if (type == 90) {
+    if (type == UnitType::WALKING_ENT) {
         if (anim == ANIM_STAY && currentAnim == ANIM_RUN && currentCommand == COMMAND_WAIT) {
             shown = ANIM_ATTACK3;
             attackKind = 3;
@@ -282,7 +286,7 @@ void GameUnit::loadSkin(int anim) {
             u->deleteIt();
         });
     }
-    if (shown == ANIM_RUN && type == 36 && guySprite) {
+    if (shown == ANIM_RUN && type == UnitType::BLINKER && guySprite) {
         teleportListener = guySprite->addSpriteListener([self](const plat::SpriteEvent& e) {
             auto u = self.lock();
             if (!u || e.phase != plat::SpritePhase::Loop || u->isDead) return;
@@ -301,8 +305,8 @@ void GameUnit::tryToAttack() {
     } else {
         currentAnim = ANIM_ATTACK_REPEAT;
         int anim = ANIM_ATTACK1 + attackKind - 1;
-        if (type == 6 && rng().uniform() > 0.9) anim = ANIM_ATTACK3;
-        if (type == 9 && !isPotionUsed && hp < maxHp / 5) {
+        if (type == UnitType::BLADESINGER && rng().uniform() > 0.9) anim = ANIM_ATTACK3;
+        if (type == UnitType::WARCHIEF && !isPotionUsed && hp < maxHp / 5) {
             isPotionUsed = true;
             anim = ANIM_ATTACK3;
         }
@@ -312,9 +316,9 @@ void GameUnit::tryToAttack() {
     attackClock = 0;
     isAttacking = true;
     if (!isBot && attackKind == 1) playMeeleSound();
-    if (type == 61) SoundManager::playSound("sndLakeMonster");
-    if (type == 29) SoundManager::playSound("sndDragon");
-    if (type >= 16 && type <= 18) SoundManager::playSound("sndBarrel");
+    if (type == UnitType::LAKE_HORROR) SoundManager::playSound("sndLakeMonster");
+    if (type == UnitType::EMBER_DRAKE) SoundManager::playSound("sndDragon");
+    if (type >= UnitType::BARREL_THROWER && type <= UnitType::DEMOLISHER) SoundManager::playSound("sndBarrel");
 }
 
 void GameUnit::rotateToTarget() {

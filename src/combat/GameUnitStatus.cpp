@@ -64,8 +64,8 @@ void GameUnit::spellSpell(int period) {
 }
 
 void GameUnit::spellMagicSpell() {
-    if (type == 39) invis(static_cast<int>(30 * col(demageArray, 4)));
-    if (type == 40) addHp(col(demageArray, 3), true);
+    if (type == UnitType::SHADE) invis(static_cast<int>(30 * col(demageArray, 4)));
+    if (type == UnitType::BOG_TROLL) addHp(col(demageArray, 3), true);
 }
 
 void GameUnit::invis(int steps) {
@@ -85,10 +85,12 @@ void GameUnit::fadeGuyTo(double alpha) {
 }
 
 void GameUnit::testSpike() {
-    if (type != 24) setSpike(GameEngine::testDistToUnitType(x, y, SPIKE_DIST, team, 24));
-    if (type != 23) {
-        if (GameEngine::testDistToUnitType(x, y, ENGRY_DIST, team, 23)) setAngry(true);
-        else if (type != 37) setAngry(GameEngine::testDistToUnitType(x, y, ENGRY_DIST, team, 37));
+    if (type != UnitType::THORNWARDEN)
+        setSpike(GameEngine::testDistToUnitType(x, y, SPIKE_DIST, team, UnitType::THORNWARDEN));
+    if (type != UnitType::WAR_PRIEST) {
+        if (GameEngine::testDistToUnitType(x, y, ENGRY_DIST, team, UnitType::WAR_PRIEST)) setAngry(true);
+        else if (type != UnitType::WAR_DRUMMER)
+            setAngry(GameEngine::testDistToUnitType(x, y, ENGRY_DIST, team, UnitType::WAR_DRUMMER));
     }
 }
 
@@ -107,7 +109,7 @@ void GameUnit::setAngry(bool on) {
 }
 
 void GameUnit::setFire(double demage, int interval, int ticks) {
-    if (isDead || type == 7 || type == 63) return;
+    if (isDead || type == UnitType::BERSERKER || type == UnitType::MIRE_HEART) return;
     fireDemage = std::max(fireDemage, demage);
     firePeriod = fireTimer = interval;
     fireTicks = ticks;
@@ -147,7 +149,7 @@ void GameUnit::setUnPoison() {
 }
 
 void GameUnit::slaw(double factor, int steps) {
-    if (isDead || type == 45) return;
+    if (isDead || type == UnitType::SPELLBREAKER) return;
     slowTimer = std::max(slowTimer, steps);
     if (isSlowed) return;
     freezeConst = factor > 0 ? factor : 1;
@@ -171,7 +173,8 @@ void GameUnit::setUnSlow() {
 }
 
 void GameUnit::stun(int steps, bool, int stunKind) {
-    if (isDead || UnitTypes::has(IMBA_UNITS_ARRAY, type) || isFlying || type == 29 || type == 30 || type == 45)
+    if (isDead || UnitTypes::has(IMBA_UNITS_ARRAY, type) || isFlying || type == UnitType::EMBER_DRAKE ||
+        type == UnitType::GORGER || type == UnitType::SPELLBREAKER)
         return;
     if (guySprite) {
         guySprite->pause();

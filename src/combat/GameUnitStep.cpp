@@ -3,12 +3,187 @@
 // hit frame to cooldown.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "combat/GameUnitInternal.h"
+#include "core/IdTable.h"
+#include "core/MagicIds.h"
 #include "core/Utils.h"
 #include "platform/Runtime.h"
 
 using namespace unit_detail;
+
+namespace {
+
+// ---- one step of a unit, by its command -------------------------------------
+// Bots walk their road; free units (defenders, heroes, summons) hold a post.
+// `self` keeps the unit alive through a step that may delete it.
+using StepFn = void (*)(GameUnit& u, const GameUnitPtr& self);
+constexpr std::size_t kCommandSlots = GameUnit::COMMAND_RUN_AND_ATTACK + 1;
+
+void idle(GameUnit&, const GameUnitPtr&) {}
+
+void botRun(GameUnit& u, const GameUnitPtr&) {
+    if (u.isHaveSecondAttack) {
+        u.findTargets(col(u.attackDistanceArray, 2));
+        if (u.isTargetInRange) u.currentCommand = GameUnit::COMMAND_ATTACK2;
+    }
+    if ((u.type == UnitType::GHOUL && u.hp < 0.5 * u.maxHp) ||
+        (u.type == UnitType::CAVE_TROLL && u.hp < 0.8 * u.maxHp)) {
+        if (!u.findFriendToEat()) u.run();
+    } else {
+        u.run();
+    }
+}
+void botWait(GameUnit& u, const GameUnitPtr&) { ++u.waitSteps; }
+void botShoot(GameUnit& u, const GameUnitPtr&) {
+    u.findTargets(col(u.attackDistanceArray, 2));
+    if (!u.isTargetInRange) {
+        u.currentCommand = GameUnit::COMMAND_RUN;
+        u.loadSkin(GameUnit::ANIM_RUN);
+        return;
+    }
+    bool cast = false;
+    if (u.type == UnitType::BONE_CALLER) cast = u.ageSteps > col(u.attackTimes, 1);
+    if (u.type == UnitType::SWAMP_SHAMAN)
+        cast = u.ageSteps > col(u.attackTimes, 1) &&
+               GameEngine::isNeedHeel(u.x, u.y, col(u.attackDistanceArray, 2), u.team);
+    if (cast) {
+        u.ageSteps = -90;
+        u.castOnSelf();
+    } else {
+        u.attackKind = 2;
+        u.tryToAttack();
+    }
+}
+void botFight(GameUnit& u, const GameUnitPtr&) {
+    u.attackKind = 1;
+    u.tryToAttack();
+}
+
+constexpr IdTable<StepFn, kCommandSlots> kBotSteps(idle, {
+    {{GameUnit::COMMAND_RUN}, botRun},
+    {{GameUnit::COMMAND_WAIT}, botWait},
+    {{GameUnit::COMMAND_ATTACK2}, botShoot},
+    {{GameUnit::COMMAND_ATTACK, GameUnit::COMMAND_ATTACK3}, botFight},
+});
+
+// Where a free unit stands to fight t: beside it, at t's melee offset.
+UnitPoint slotOf(const GameUnitPtr& t) {
+    return UnitPoint{t->x + col(t->attackDistanceArray, 4) * t->leftOrRight, t->y};
+}
+
+// At its post (waiting) or on its way to a fight: look for a foe, close in,
+// shoot, or engage.
+void freeEngage(GameUnit& u, const GameUnitPtr& self) {
+    const double R2 = col(u.attackDistanceArray, 2), R3 = col(u.attackDistanceArray, 3);
+    if (u.currentCommand == GameUnit::COMMAND_WAIT) {
+        u.pointToMove = u.pointToStay;
+        if (u.doStayTimer()) return;
+        u.heelAround();
+        if (u.currentCommand == GameUnit::COMMAND_ATTACK3) return;
+    }
+    u.findTargetForMele();
+    auto t = u.currentTarget.lock();
+    if (u.isTargetInRange && t) {
+        const double d = dist2(u.x, u.y, t->x, t->y);
+        if (d > R2 * R2) {
+            const UnitPoint p = slotOf(t);
+            u.doMoveTo(p.x, p.y);
+        } else if (d > R3 * R3 && d < R2 * R2) {
+            if (u.isHaveSecondAttack) {
+                u.currentCommand = GameUnit::COMMAND_ATTACK2;
+                u.attackKind = 2;
+                u.tryToAttack();
+            } else {
+                const UnitPoint p = slotOf(t);
+                u.doMoveTo(p.x, p.y);
+            }
+        } else if (d < R3 * R3 && !u.isOnMeleAttackRange() && u.speed > 0) {
+            if (t->isFlying) {
+                u.currentCommand = GameUnit::COMMAND_ATTACK2;
+                u.attackKind = 2;
+                u.tryToAttack();
+            } else if (u.team == TEAM_SCENARIO && !t->isInMeleBattle && !t->isHaveSecondAttack) {
+                // holds its place
+            } else if (u.isHaveSecondAttack && u.team != TEAM_SCENARIO && t->isHaveSecondAttack) {
+                u.currentCommand = GameUnit::COMMAND_ATTACK2;
+                u.attackKind = 2;
+                u.tryToAttack();
+            } else if (u.isHaveSecondAttack && u.team != TEAM_SCENARIO && !t->isBot) {
+                // a shooter does not walk up to a free unit
+            } else {
+                const double off = col(t->attackDistanceArray, 4);
+                u.doMoveTo(t->x >= u.x ? t->x - off : t->x + off, t->y);
+            }
+            if (t->isBot) {
+                if (!t->isInMeleBattle && t->currentTarget.lock() != self && !t->isFlying && !u.isInMeleBattle) {
+                    t->waitForAttack(self);
+                    u.isInMeleBattle = true;
+                }
+            } else {
+                t->currentTarget = self;
+                u.isInMeleBattle = true;
+            }
+        } else if (u.isOnMeleAttackRange()) {
+            u.currentCommand = GameUnit::COMMAND_ATTACK;
+            u.attackKind = 1;
+            if (u.turnsFreely) u.leftOrRight = -t->leftOrRight;
+            u.rotateUnit();
+            auto tt = t->currentTarget.lock();
+            if ((!t->isInMeleBattle && tt != self) || tt == self) {
+                u.isInMeleBattle = true;
+                t->attackMe(self);
+            }
+            u.tryToAttack();
+        }
+    } else if (dist2(u.x, u.y, u.pointToMove.x, u.pointToMove.y) > 16) {
+        u.doMoveTo(u.pointToMove.x, u.pointToMove.y);
+    } else {
+        u.goStay();
+    }
+}
+void freeWalk(GameUnit& u, const GameUnitPtr&) {
+    if (dist2(u.x, u.y, u.pointToMove.x, u.pointToMove.y) > 16) u.doMoveTo(u.pointToMove.x, u.pointToMove.y);
+    else u.goStay();
+}
+void freeShoot(GameUnit& u, const GameUnitPtr&) {
+    const double R2 = col(u.attackDistanceArray, 2), R3 = col(u.attackDistanceArray, 3);
+    u.findTargetForMele();
+    auto t = u.currentTarget.lock();
+    if (u.isTargetInRange && t && dist2(u.x, u.y, t->x, t->y) < R2 * R2) {
+        if (t->isFlying || dist2(u.x, u.y, t->x, t->y) > R3 * R3) u.tryToAttack();
+        else u.goStay();
+    } else {
+        u.goStay();
+    }
+}
+void freeFight(GameUnit& u, const GameUnitPtr&) {
+    auto t = u.currentTarget.lock();
+    if (t && u.isTargetInRange && u.isOnMeleAttackRange()) u.tryToAttack();
+    else u.goStay();
+    t = u.currentTarget.lock();
+    if (!t || t->isDead || !u.isInMeleBattle) u.goStay();
+}
+void freeHeal(GameUnit& u, const GameUnitPtr& self) {
+    const double R3 = col(u.attackDistanceArray, 3);
+    u.findTargetForMele();
+    auto t = u.currentTarget.lock();
+    if (u.isTargetInRange && t && t != self && dist2(u.x, u.y, t->x, t->y) < R3 * R3)
+        u.currentCommand = GameUnit::COMMAND_RUN_AND_ATTACK;
+    else
+        u.tryToHeel();
+}
+
+constexpr IdTable<StepFn, kCommandSlots> kFreeSteps(idle, {
+    {{GameUnit::COMMAND_WAIT, GameUnit::COMMAND_RUN_AND_ATTACK}, freeEngage},
+    {{GameUnit::COMMAND_RUN}, freeWalk},
+    {{GameUnit::COMMAND_ATTACK2}, freeShoot},
+    {{GameUnit::COMMAND_ATTACK}, freeFight},
+    {{GameUnit::COMMAND_ATTACK3}, freeHeal},
+});
+
+}  // namespace
 
 void GameUnit::doSome() {
     if (isDead || isCanDelete || paused()) return;
@@ -20,57 +195,15 @@ void GameUnit::doSome() {
     testSpike();
     if (isAttacking) return;
     loadSkin(wantedAnim);
-    if (type == 64) return;
+    if (type == UnitType::OLD_GATE) return;
 
     if (isBot) {
-        switch (currentCommand) {
-            case COMMAND_RUN:
-                if (isHaveSecondAttack) {
-                    findTargets(col(attackDistanceArray, 2));
-                    if (isTargetInRange) currentCommand = COMMAND_ATTACK2;
-                }
-                if ((type == 35 && hp < 0.5 * maxHp) || (type == 57 && hp < 0.8 * maxHp)) {
-                    if (!findFriendToEat()) run();
-                } else {
-                    run();
-                }
-                break;
-            case COMMAND_WAIT:
-                ++waitSteps;
-                break;
-            case COMMAND_ATTACK2: {
-                findTargets(col(attackDistanceArray, 2));
-                if (!isTargetInRange) {
-                    currentCommand = COMMAND_RUN;
-                    loadSkin(ANIM_RUN);
-                    break;
-                }
-                bool cast = false;
-                if (type == 33) cast = ageSteps > col(attackTimes, 1);
-                if (type == 38)
-                    cast = ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team);
-                if (cast) {
-                    ageSteps = -90;
-                    castOnSelf();
-                } else {
-                    attackKind = 2;
-                    tryToAttack();
-                }
-                break;
-            }
-            case COMMAND_ATTACK:
-            case COMMAND_ATTACK3:
-                attackKind = 1;
-                tryToAttack();
-                break;
-            default:
-                break;
-        }
+        kBotSteps[currentCommand](*this, self);
         return;
     }
 
     // Free units: their type first.
-    if (type >= 58 && type <= 60 && ageSteps > col(attackTimes, 1)) {
+    if (type >= UnitType::STORM_TOTEM && type <= UnitType::FIRE_TOTEM && ageSteps > col(attackTimes, 1)) {
         ageSteps = 0;
         const int coins = static_cast<int>(col(demageArray, 1));
         for (int i = 0; i < coins; ++i) GameEngine::createMonet(x, y);
@@ -78,7 +211,7 @@ void GameUnit::doSome() {
         GameEngine::createHpOut(x, y + firePoint.y, std::to_string(static_cast<int>(std::floor(col(demageArray, 1) * 10))),
                                 "MonetAnimation", {255, 213, 0});
     }
-    if (type == 62 && waitSteps > col(attackTimes, 1)) {
+    if (type == UnitType::HOARD_GOBLIN && waitSteps > col(attackTimes, 1)) {
         waitSteps = 0;
         EffectsEngine::createEffect(x + firePoint.x, y + firePoint.y, "MonetAnimation");
         const int coins = static_cast<int>(col(demageArray, 1));
@@ -86,121 +219,15 @@ void GameUnit::doSome() {
         GameEngine::createHpOut(x, y + firePoint.y, std::to_string(static_cast<int>(std::floor(col(demageArray, 1) * 10))),
                                 "MonetAnimation", {255, 213, 0});
     }
-    if (((type == 35 && hp < 0.5 * maxHp) || (type == 57 && hp < 0.99 * maxHp)) && findFriendToEat()) return;
-    if (type == 61) {
+    if (((type == UnitType::GHOUL && hp < 0.5 * maxHp) || (type == UnitType::CAVE_TROLL && hp < 0.99 * maxHp)) &&
+        findFriendToEat())
+        return;
+    if (type == UnitType::LAKE_HORROR) {
         findSprutEat();
         return;
     }
 
-    const double R2 = col(attackDistanceArray, 2), R3 = col(attackDistanceArray, 3);
-    auto slotOf = [](const GameUnitPtr& t) {
-        return UnitPoint{t->x + col(t->attackDistanceArray, 4) * t->leftOrRight, t->y};
-    };
-    switch (currentCommand) {
-        case COMMAND_WAIT:
-        case COMMAND_RUN_AND_ATTACK: {
-            if (currentCommand == COMMAND_WAIT) {
-                pointToMove = pointToStay;
-                if (doStayTimer()) return;
-                heelAround();
-                if (currentCommand == COMMAND_ATTACK3) return;
-            }
-            findTargetForMele();
-            auto t = currentTarget.lock();
-            if (isTargetInRange && t) {
-                const double d = dist2(x, y, t->x, t->y);
-                if (d > R2 * R2) {
-                    const UnitPoint p = slotOf(t);
-                    doMoveTo(p.x, p.y);
-                } else if (d > R3 * R3 && d < R2 * R2) {
-                    if (isHaveSecondAttack) {
-                        currentCommand = COMMAND_ATTACK2;
-                        attackKind = 2;
-                        tryToAttack();
-                    } else {
-                        const UnitPoint p = slotOf(t);
-                        doMoveTo(p.x, p.y);
-                    }
-                } else if (d < R3 * R3 && !isOnMeleAttackRange() && speed > 0) {
-                    if (t->isFlying) {
-                        currentCommand = COMMAND_ATTACK2;
-                        attackKind = 2;
-                        tryToAttack();
-                    } else if (team == TEAM_SCENARIO && !t->isInMeleBattle && !t->isHaveSecondAttack) {
-                        // holds its place
-                    } else if (isHaveSecondAttack && team != TEAM_SCENARIO && t->isHaveSecondAttack) {
-                        currentCommand = COMMAND_ATTACK2;
-                        attackKind = 2;
-                        tryToAttack();
-                    } else if (isHaveSecondAttack && team != TEAM_SCENARIO && !t->isBot) {
-                        // a shooter does not walk up to a free unit
-                    } else {
-                        const double off = col(t->attackDistanceArray, 4);
-                        doMoveTo(t->x >= x ? t->x - off : t->x + off, t->y);
-                    }
-                    if (t->isBot) {
-                        if (!t->isInMeleBattle && t->currentTarget.lock() != self && !t->isFlying && !isInMeleBattle) {
-                            t->waitForAttack(self);
-                            isInMeleBattle = true;
-                        }
-                    } else {
-                        t->currentTarget = self;
-                        isInMeleBattle = true;
-                    }
-                } else if (isOnMeleAttackRange()) {
-                    currentCommand = COMMAND_ATTACK;
-                    attackKind = 1;
-                    if (turnsFreely) leftOrRight = -t->leftOrRight;
-                    rotateUnit();
-                    auto tt = t->currentTarget.lock();
-                    if ((!t->isInMeleBattle && tt != self) || tt == self) {
-                        isInMeleBattle = true;
-                        t->attackMe(self);
-                    }
-                    tryToAttack();
-                }
-            } else if (dist2(x, y, pointToMove.x, pointToMove.y) > 16) {
-                doMoveTo(pointToMove.x, pointToMove.y);
-            } else {
-                goStay();
-            }
-            break;
-        }
-        case COMMAND_RUN:
-            if (dist2(x, y, pointToMove.x, pointToMove.y) > 16) doMoveTo(pointToMove.x, pointToMove.y);
-            else goStay();
-            break;
-        case COMMAND_ATTACK2: {
-            findTargetForMele();
-            auto t = currentTarget.lock();
-            if (isTargetInRange && t && dist2(x, y, t->x, t->y) < R2 * R2) {
-                if (t->isFlying || dist2(x, y, t->x, t->y) > R3 * R3) tryToAttack();
-                else goStay();
-            } else {
-                goStay();
-            }
-            break;
-        }
-        case COMMAND_ATTACK: {
-            auto t = currentTarget.lock();
-            if (t && isTargetInRange && isOnMeleAttackRange()) tryToAttack();
-            else goStay();
-            t = currentTarget.lock();
-            if (!t || t->isDead || !isInMeleBattle) goStay();
-            break;
-        }
-        case COMMAND_ATTACK3: {
-            findTargetForMele();
-            auto t = currentTarget.lock();
-            if (isTargetInRange && t && t != self && dist2(x, y, t->x, t->y) < R3 * R3)
-                currentCommand = COMMAND_RUN_AND_ATTACK;
-            else
-                tryToHeel();
-            break;
-        }
-        default:
-            break;
-    }
+    kFreeSteps[currentCommand](*this, self);
 }
 
 void GameUnit::doTimers() {
@@ -211,8 +238,10 @@ void GameUnit::doTimers() {
     }
     if (isHero && ageSteps % 30 == 0) {
         const auto& skins = UnitTypes::HERO_SKINS;
-        if (type == skins[3] && hooks.pasivTimer && magicPower(20) > 0) hooks.pasivTimer(shared_from_this(), 20, magicPower(20));
-        if (type == skins[5] && hooks.pasivTimer && magicPower(30) > 0) hooks.pasivTimer(shared_from_this(), 30, magicPower(30));
+        if (type == skins[3] && hooks.pasivTimer && magicPower(MagicId::ROCKFALL) > 0)
+            hooks.pasivTimer(shared_from_this(), MagicId::ROCKFALL, magicPower(MagicId::ROCKFALL));
+        if (type == skins[5] && hooks.pasivTimer && magicPower(MagicId::MANA_WELL) > 0)
+            hooks.pasivTimer(shared_from_this(), MagicId::MANA_WELL, magicPower(MagicId::MANA_WELL));
     }
     // Walked by index: a comeback may add entries.
     for (size_t i = 0; i < friendRespawns.size(); ++i) {
@@ -295,7 +324,7 @@ void GameUnit::castOnSelf() {
 void GameUnit::run() {
     if (currentCommand == COMMAND_ATTACK3 || isCanDelete) return;
     const double n = static_cast<double>(pointToGo.size());
-    if (type == 31) {
+    if (type == UnitType::BROODMOTHER) {
         const double period = col(demageArray, 1);
         if (period > 0 && ageSteps > period / 2 && std::fmod(ageSteps, period) == 0) {
             currentTarget = weak_from_this();
@@ -305,7 +334,9 @@ void GameUnit::run() {
         }
     }
     double t = static_cast<double>(col(attackTimes, 1));
-    if ((type == 133 || type == 114 || type == 100 || type == 79 || type == 80) && hp > 0 && maxHp > 0) {
+    if ((type == UnitType::THE_MIREWIGHT || type == UnitType::SANDWORM_TYRANT || type == UnitType::FROST_TYRANT ||
+         type == UnitType::THE_PALE_QUEEN || type == UnitType::THE_PALE_KING) &&
+        hp > 0 && maxHp > 0) {
         t = std::floor(col(attackTimes, 1) / (maxHp / hp));
         t = std::min(std::max(t, 240.0), static_cast<double>(col(attackTimes, 1)));
     }
@@ -314,7 +345,8 @@ void GameUnit::run() {
         ageSteps = 0;
         castOnSelf();
     }
-    if (type == 38 && ageSteps > col(attackTimes, 1) && GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team)) {
+    if (type == UnitType::SWAMP_SHAMAN && ageSteps > col(attackTimes, 1) &&
+        GameEngine::isNeedHeel(x, y, col(attackDistanceArray, 2), team)) {
         ageSteps = -90;
         castOnSelf();
     }

@@ -59,7 +59,9 @@ void GameUnit::changeChildrensParent(const GameUnitPtr& newParent) {
 void GameUnit::saySomeText() {
     const auto& all = GameConstants::texts().BossTexts;
     int key = type;
-    if (type != 79 && type != 100 && type != 114 && type != 133) key = 79;
+    if (type != UnitType::THE_PALE_QUEEN && type != UnitType::FROST_TYRANT && type != UnitType::SANDWORM_TYRANT &&
+        type != UnitType::THE_MIREWIGHT)
+        key = UnitType::THE_PALE_QUEEN;
     auto it = all.find(key);
     if (it == all.end() || it->second.empty()) return;
     const auto& lines = it->second;

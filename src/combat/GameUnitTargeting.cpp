@@ -7,6 +7,7 @@
 
 #include "combat/GameUnitInternal.h"
 #include "combat/Tower.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/Utils.h"
@@ -40,7 +41,7 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
     freeTargets.clear();
     auto& list = GameEngine::current().manArray;
     const size_t count = list.size();
-    const bool barrel = type >= 16 && type <= 18;
+    const bool barrel = type >= UnitType::BARREL_THROWER && type <= UnitType::DEMOLISHER;
     const double r2 = searchRadius * searchRadius;
     // Raw pointers while sorting: the list holds every unit for the whole walk.
     std::vector<Found>& bots = scratchBots(), & frees = scratchFrees();
@@ -60,7 +61,7 @@ void GameUnit::findTargets(double searchRadius, bool enemies) {
         if (!(d < r2)) return;
         if (u->isFlying && !(isHaveSecondAttack && !barrel)) return;
         if (u->isDead || u->isCanDelete || u->isInvisible || u->isSleep) return;
-        if (barrel && (u->type == 29 || u->type == 30)) return;
+        if (barrel && (u->type == UnitType::EMBER_DRAKE || u->type == UnitType::GORGER)) return;
         found.push_back({i, d, u});
     };
     const GameEngine::NearCells near = GameEngine::cellsNear(x, y, searchRadius);
@@ -221,8 +222,8 @@ bool GameUnit::findFriendToEat() {
     auto self = shared_from_this();
     auto f = currentTarget.lock();
     if (isTargetInRange && f && UnitTypes::isEater(f->type)) {
-        removeTargetsFromArray(35);
-        removeTargetsFromArray(57);
+        removeTargetsFromArray(UnitType::GHOUL);
+        removeTargetsFromArray(UnitType::CAVE_TROLL);
         if (targets.empty()) {
             isTargetInRange = false;
             currentTarget.reset();
@@ -301,7 +302,7 @@ void GameUnit::doRegenTimer() {
         return;
     }
     regenTimer = REGEN_TIME;
-    if (type == 35 || type == 57 || type == 63) return;
+    if (type == UnitType::GHOUL || type == UnitType::CAVE_TROLL || type == UnitType::MIRE_HEART) return;
     addHp(REGEN_HP_CONST + skill(4), false);
 }
 
@@ -363,7 +364,8 @@ void GameUnit::moveTo(double toX, double toY, bool attackOnTheWay, bool setPost)
     }
     // A hero with the teleport item jumps long distances; the jump alone
     // sounds and counts, an order it walks does not.
-    if (isHero && type != 76 && type != 78 && !isFreeze && shopItem(5) > 0) {
+    if (isHero && type != UnitType::RANGER_CAPTAIN && type != UnitType::LORD_COMMANDER && !isFreeze &&
+        shopItem(5) > 0) {
         const double d = std::sqrt(dist2(x, y, toX, toY));
         const double R3 = col(attackDistanceArray, 3), R2 = col(attackDistanceArray, 2);
         bool jumped = false;
@@ -393,7 +395,7 @@ void GameUnit::moveTo(double toX, double toY, bool attackOnTheWay, bool setPost)
                 mcGuyContainer->y = y;
             }
             SoundManager::playSound("sndTp");
-            MedalManager::addOne(50);
+            MedalManager::addOne(MedalId::WAYFARER);
         }
     }
 }

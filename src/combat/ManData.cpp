@@ -150,7 +150,8 @@ void checkRecord(const ManData& r, const std::string& file, std::vector<std::str
     };
     // The animations the type plays.
     size_t anims = 4;
-    const bool usesRanged = r.isHaveSecondAttack || isHealer(t) || t == 61 || t == 90;
+    const bool usesRanged =
+        r.isHaveSecondAttack || isHealer(t) || t == UnitType::LAKE_HORROR || t == UnitType::WALKING_ENT;
     const bool usesSpecial = has(specialAttackTypes, t) || has(castUnitsArray, t);
     if (usesRanged) anims = 5;
     if (usesSpecial) anims = 6;
@@ -160,9 +161,9 @@ void checkRecord(const ManData& r, const std::string& file, std::vector<std::str
                               std::to_string(r.animArray.size()));
     // Attack kinds used, each with a cooldown longer than the time to its hit.
     std::vector<int> kinds;
-    if (t != 64) kinds.push_back(1);
-    if (usesRanged && t != 90) kinds.push_back(2);
-    if (usesSpecial && t != 90) kinds.push_back(3);
+    if (t != UnitType::OLD_GATE) kinds.push_back(1);
+    if (usesRanged && t != UnitType::WALKING_ENT) kinds.push_back(2);
+    if (usesSpecial && t != UnitType::WALKING_ENT) kinds.push_back(3);
     if (isHeroBody(t)) kinds.insert(kinds.end(), {3, 4, 5, 6});
     for (int k : kinds) {
         const size_t idx = static_cast<size_t>(k);  // entry k + 1, 0-based k
@@ -193,15 +194,17 @@ void checkRecord(const ManData& r, const std::string& file, std::vector<std::str
         fail("coinsCount", "an enemy type pays at least 1 coin");
     if (has(castUnitsArray, t) && (r.attackTimeArray.empty() || r.attackTimeArray[0] <= 0))
         fail("attackTimeArray[0]", "a casting type needs a cast period above 0");
-    if ((t >= 58 && t <= 60) || t == 62) {
+    if ((t >= UnitType::STORM_TOTEM && t <= UnitType::FIRE_TOTEM) || t == UnitType::HOARD_GOBLIN) {
         if (r.attackTimeArray.empty() || r.attackTimeArray[0] <= 0)
             fail("attackTimeArray[0]", "a coin-making type needs a period above 0");
         if (r.demageArray.empty() || r.demageArray[0] < 1) fail("demageArray[0]", "a coin-making type makes at least 1 coin");
     }
     if (has(flyingDeathTypes, t) && !r.isFlying) fail("isFlying", "this type dies as a flyer, so it must fly");
-    if ((t == 16 || t == 17 || t == 18) && r.demageArray.size() > 2 && r.demageArray[2] <= 0)
+    if ((t == UnitType::BARREL_THROWER || t == UnitType::POWDER_KEG || t == UnitType::DEMOLISHER) &&
+        r.demageArray.size() > 2 && r.demageArray[2] <= 0)
         fail("demageArray[2]", "a barrel thrower's blast needs damage");
-    if (t == 31 && (r.demageArray.empty() || r.demageArray[0] < 2)) fail("demageArray[0]", "the egg period must be at least 2");
+    if (t == UnitType::BROODMOTHER && (r.demageArray.empty() || r.demageArray[0] < 2))
+        fail("demageArray[0]", "the egg period must be at least 2");
 }
 
 const ManData& get(int type) {

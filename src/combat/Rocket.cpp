@@ -4,7 +4,9 @@
 
 #include "battle/GameEngine.h"
 #include "core/GameData.h"
+#include "core/MagicIds.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/Utils.h"
 
 namespace {
@@ -25,14 +27,14 @@ bool shopOwned(int item) {
 
 const char* sheetOf(int kind) {
     switch (kind) {
-        case 19: return "casts/FireBall1";
-        case 20: return "casts/FireBall2";
-        case 21: return "casts/FireBall3";
-        case 67: return "effects/HeroBallAnimation";
-        case 120: return "manEffects/hero2/NickFireBall";
-        case 123: return "manEffects/hero5/DollBulet";
-        case 124: return "manEffects/hero6/JinFireBall";
-        case 125: return "manEffects/hero7/FireBallElemental";
+        case UnitType::APPRENTICE: return "casts/FireBall1";
+        case UnitType::MAGE: return "casts/FireBall2";
+        case UnitType::WIZARD: return "casts/FireBall3";
+        case UnitType::SYLVA_THE_RANGER: return "effects/HeroBallAnimation";
+        case UnitType::MORWEN_THE_WITCH: return "manEffects/hero2/NickFireBall";
+        case UnitType::ILYRA_FLAMECALLER: return "manEffects/hero5/DollBulet";
+        case UnitType::TAMSIN_QUICKSHOT: return "manEffects/hero6/JinFireBall";
+        case UnitType::VEYRA_THE_STORM: return "manEffects/hero7/FireBallElemental";
         default: return "casts/EmptyEffect";
     }
 }
@@ -146,7 +148,7 @@ bool Rocket::doSome() {
     else if (retargets(kind))
         findTarget();
 
-    if (!(kind == 123 && counter < 5)) bearing = deg(std::atan2(y - aimY, x - aimX)) - 90;
+    if (!(kind == UnitType::ILYRA_FLAMECALLER && counter < 5)) bearing = deg(std::atan2(y - aimY, x - aimX)) - 90;
     if (bearing < 0) bearing += 360;
     if (bearing > 360) bearing -= 360;
     if (heading < 0) heading += 360;
@@ -187,13 +189,20 @@ void Rocket::createSmoke() {
     using ProjectileTrails::play;
     auto off = [](int r) { return Utils::looksInt(-r, r); };
     switch (kind) {
-        case 33: case 45: case 38: case 79: case 80:
+        case UnitType::BONE_CALLER: case UnitType::SPELLBREAKER: case UnitType::SWAMP_SHAMAN:
+        case UnitType::THE_PALE_QUEEN: case UnitType::THE_PALE_KING:
             for (int i = 0; i < 2; ++i) play("casts/FireBallGreen", x + off(5), y + off(5), heading);
             break;
-        case 37: play("casts/FireBallGray", x + off(10), y + off(10), heading); break;
-        case 67: play("effects/HeroBallSmoke", x + off(10), y + off(10), Utils::looksInt(0, 360)); break;
-        case 120: play("manEffects/hero2/NickFireBallSmoke", x + off(3), y + off(3), heading - 180); break;
-        case 123: play("manEffects/hero5/BulletSmoke", x + off(5), y + off(5), Utils::looksInt(0, 360)); break;
+        case UnitType::WAR_DRUMMER: play("casts/FireBallGray", x + off(10), y + off(10), heading); break;
+        case UnitType::SYLVA_THE_RANGER:
+            play("effects/HeroBallSmoke", x + off(10), y + off(10), Utils::looksInt(0, 360));
+            break;
+        case UnitType::MORWEN_THE_WITCH:
+            play("manEffects/hero2/NickFireBallSmoke", x + off(3), y + off(3), heading - 180);
+            break;
+        case UnitType::ILYRA_FLAMECALLER:
+            play("manEffects/hero5/BulletSmoke", x + off(5), y + off(5), Utils::looksInt(0, 360));
+            break;
         case RHINO_TYPE: case RHINO_BACK_TYPE:
             if (counter % 5 == 0) play("manEffects/hero5/HandGetUnitEffect", x + off(50), y + off(50), 0, facing, 1);
             break;
@@ -218,9 +227,13 @@ void Rocket::doSomeGood() {
     }
     const double rot = Utils::looksInt(0, 360);
     switch (kind) {
-        case 120: EffectsEngine::createEffect(x, y, "manEffects/hero2/StartParesiteEffect", rot); break;
-        case 123: case 124: EffectsEngine::createEffect(x, y, "manEffects/hero5/HitSmokeEffect", rot); break;
-        case 125:
+        case UnitType::MORWEN_THE_WITCH:
+            EffectsEngine::createEffect(x, y, "manEffects/hero2/StartParesiteEffect", rot);
+            break;
+        case UnitType::ILYRA_FLAMECALLER: case UnitType::TAMSIN_QUICKSHOT:
+            EffectsEngine::createEffect(x, y, "manEffects/hero5/HitSmokeEffect", rot);
+            break;
+        case UnitType::VEYRA_THE_STORM:
             EffectsEngine::createEffect(x, y, "manEffects/hero7/ColdFrontEffect", rot);
             EffectsEngine::createEffect(x, y + 1, "manEffects/hero4/CenterGlowEffect", rot, 0.5, 0.5);
             break;
@@ -240,24 +253,26 @@ void Rocket::doSomeGood() {
     }
     if (w.pasivSkills) {
         for (const auto& [magicType, level] : w.pasivSkills(kind)) {
-            if (magicType == 25) {
+            if (magicType == MagicId::SUNDERING_TOUCH) {
                 t->armor = std::max(-10.0, t->armor - level);
-            } else if ((magicType == 5 || magicType == 10 || magicType == 35) && w.passiveSpell) {
+            } else if ((magicType == MagicId::BASHER || magicType == MagicId::BLOOD_THIRST ||
+                        magicType == MagicId::FROSTFIRE) &&
+                       w.passiveSpell) {
                 w.passiveSpell(magicType, level, t, kind);
             }
         }
     }
     switch (kind) {
-        case 19: case 20: case 21: {
+        case UnitType::APPRENTICE: case UnitType::MAGE: case UnitType::WIZARD: {
             effectAtHeart(*t, "effects/MageBallBang");
             const double d = 60.0 * (kind - 18);
             t->slaw(2, static_cast<int>(d * (1 + 0.05 * skill(15))));
             break;
         }
-        case 33:
+        case UnitType::BONE_CALLER:
             t->setPoison(std::floor(damage / 4), 30, 999999);
             break;
-        case 45:
+        case UnitType::SPELLBREAKER:
             if (t->armorType == GameUnit::ARMOR_MAGIC) {
                 t->death(GameUnit::ARMOR_MAGIC, GameUnit::DEMAGE_SUB_TYPE_ANTIMAG_HIT);
                 effectAtHeart(*t, "manEffects/AntimageKill");

@@ -9,6 +9,7 @@
 #include "combat/GameUnit.h"
 #include "combat/Projectile.h"
 #include "core/EffectsEngine.h"
+#include "core/UnitTypeIds.h"
 #include "platform/Display.h"
 
 class Rocket : public Projectile {
@@ -28,9 +29,11 @@ public:
     void doSomeGood();
 
     static bool isRhino(int kind) { return kind == RHINO_TYPE || kind == RHINO_BACK_TYPE; }
-    static bool retargets(int kind) { return kind != ICE_TYPE && kind != 67 && !isRhino(kind); }
+    static bool retargets(int kind) { return kind != ICE_TYPE && kind != UnitType::SYLVA_THE_RANGER && !isRhino(kind); }
     static bool isHeroBolt(int kind) {
-        return kind == 67 || kind == 120 || kind == 123 || kind == 124 || kind == 125;
+        return kind == UnitType::SYLVA_THE_RANGER || kind == UnitType::MORWEN_THE_WITCH ||
+               kind == UnitType::ILYRA_FLAMECALLER || kind == UnitType::TAMSIN_QUICKSHOT ||
+               kind == UnitType::VEYRA_THE_STORM;
     }
     // One step of turning the heading towards the bearing (degrees).
     static double turn(double heading, double bearing, double rate);

@@ -8,8 +8,10 @@
 #include "battle/GameEngine.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/UnitsLoader.h"
 #include "core/Utils.h"
 
@@ -42,7 +44,7 @@ const int kFirstFree[28] = {0,  1,  2,  3,  6,  17, 19, 4,  16, 21, 1,  2,  3, 9
 std::vector<std::vector<int>> buildLockRows() {
     std::vector<std::vector<int>> rows(Tower::kLockRows + 1);  // row 0 unused
     for (int level = 1; level <= Tower::kLockRows; ++level)
-        for (int t = 1; t <= 27; ++t)
+        for (int t = UnitType::FOOTMAN; t <= UnitType::GROVE_DRUID; ++t)
             if (kFirstFree[t] > level) rows[static_cast<size_t>(level)].push_back(t);
     return rows;
 }
@@ -63,7 +65,12 @@ const std::vector<std::vector<UnitPoint>> Tower::STATUE_POINTS_ARRAY = {
     {{-9, -15}, {3, -23}, {14, -15}},
     {{0, -15}},
 };
-const std::vector<std::vector<int>> Tower::startMansArray = {{1, 10, 19}, {77}, {81, 84, 87}, {29}};
+const std::vector<std::vector<int>> Tower::startMansArray = {
+    {UnitType::FOOTMAN, UnitType::ARCHER, UnitType::APPRENTICE},
+    {UnitType::BOMBARD},
+    {UnitType::CROSSBOWMAN, UnitType::PIKEMAN, UnitType::OUTRIDER},
+    {UnitType::EMBER_DRAKE},
+};
 int Tower::lastHelpId = 0;
 
 std::vector<int> Tower::gradesOf(int towerType, int gradeIndex) {
@@ -89,7 +96,9 @@ std::vector<int> Tower::gradesOf(int towerType, int gradeIndex) {
     return {0};
 }
 
-int Tower::firstFreeLevel(int unitType) { return unitType >= 1 && unitType <= 27 ? kFirstFree[unitType] : 1; }
+int Tower::firstFreeLevel(int unitType) {
+    return unitType >= UnitType::FOOTMAN && unitType <= UnitType::GROVE_DRUID ? kFirstFree[unitType] : 1;
+}
 
 const std::vector<int>& Tower::lockRow(int level) {
     static const std::vector<int> none;
@@ -128,9 +137,9 @@ std::vector<int> Tower::getNewUnits(int level) {
 }
 
 double Tower::bonusCost(int unitType) {
-    if (unitType < 10) return 1 - 0.05 * skill(5);
-    if (unitType <= 18) return 1 - 0.05 * skill(10);
-    if (unitType <= 27) return 1 - 0.05 * skill(7);
+    if (unitType < UnitType::ARCHER) return 1 - 0.05 * skill(5);
+    if (unitType <= UnitType::DEMOLISHER) return 1 - 0.05 * skill(10);
+    if (unitType <= UnitType::GROVE_DRUID) return 1 - 0.05 * skill(7);
     return 1;
 }
 
@@ -170,7 +179,7 @@ std::optional<UnitPoint> Tower::findClosedPointOn(const std::vector<UnitPath>& r
     const int last = static_cast<int>(road.size()) - 1;
     const int chosen = std::max(0, bestIndex - 10);
     UnitPoint p = road[static_cast<size_t>(chosen)];
-    if (unitType >= 10 && unitType <= 27 && last > 0) {
+    if (unitType >= UnitType::ARCHER && unitType <= UnitType::GROVE_DRUID && last > 0) {
         // Direction along the road at the chosen point; at the road's end
         // the last stretch gives it.
         int from = chosen, to = std::min(chosen + 5, last);
@@ -313,12 +322,14 @@ void Tower::eventIconClick(int unitType) {
 namespace {
 void countHireMedal(int unitType) {
     switch (unitType) {
-        case 1: case 10: case 19: MedalManager::addOne(8); break;
-        case 4: MedalManager::addOne(15); break;
-        case 7: case 16: MedalManager::addOne(6); break;
-        case 13: MedalManager::addOne(16); break;
-        case 22: MedalManager::addOne(5); break;
-        case 29: MedalManager::addOne(39); break;
+        case UnitType::FOOTMAN: case UnitType::ARCHER: case UnitType::APPRENTICE:
+            MedalManager::addOne(MedalId::CALL_TO_ARMS);
+            break;
+        case UnitType::SHIELDGUARD: MedalManager::addOne(MedalId::SHIELDWALL); break;
+        case UnitType::BERSERKER: case UnitType::BARREL_THROWER: MedalManager::addOne(MedalId::GROUND_SHAKERS); break;
+        case UnitType::MARKSMAN: MedalManager::addOne(MedalId::MARKSMEN); break;
+        case UnitType::CLERIC: MedalManager::addOne(MedalId::SISTERS_OF_MERCY); break;
+        case UnitType::EMBER_DRAKE: MedalManager::addOne(MedalId::DRAGON_TAMER); break;
         default: break;
     }
 }
@@ -349,7 +360,7 @@ GameUnitPtr Tower::createNewMan(int unitType, int slot, bool isUpgrade, bool isN
         const UnitPoint off = formationOffset(slot, formationRadius);
         man->moveTo(rallyPoint.x + off.x, rallyPoint.y + off.y, false, true);
         GameEngine::current().medalFlags.isBuildUnits = true;
-        if (unitType == 10 || unitType == 19) {
+        if (unitType == UnitType::ARCHER || unitType == UnitType::APPRENTICE) {
             GameEngine::current().medalFlags.isFootmanOnly = false;
         }
     }
@@ -367,7 +378,7 @@ GameUnitPtr Tower::createNewMan(int unitType, int slot, bool isUpgrade, bool isN
         countHireMedal(unitType);
         SoundManager::playVoice(unitType);
     } else {
-        MedalManager::addOne(36);
+        MedalManager::addOne(MedalId::UNBROKEN_RANKS);
     }
     return man;
 }

@@ -14,6 +14,7 @@
 #include "combat/Tower.h"
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/multitouch.h"
@@ -536,7 +537,7 @@ void Tower::placeMoveOrder(double px, double py) {
     const GameUnitPtr enemy = GameEngine::getUnitInCube(px, py, TEAM_PLAYER, false);
     const UnitPoint q = moveLimit(x, y, attackDistance, px, py);
     SoundManager::playSound("sndFlag");
-    MedalManager::addOne(35);
+    MedalManager::addOne(MedalId::FIELD_MARSHAL);
     double tx = px, ty = py;
     const std::vector<GameUnitPtr> men = mansArray;
     for (size_t i = 0; i < men.size(); ++i) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitTypeIds.h"
+
 namespace GameConstants {
 
 // ---- screen ids (compared as strings) ------------------------------------
@@ -59,7 +61,8 @@ inline constexpr int kShopOffers = 9;
 inline constexpr int kAwards = 67;
 inline constexpr int kLevels = 29;
 inline constexpr int kAwardsPerPage = 32;
-inline constexpr std::array<int, 4> kBossTypes = {79, 100, 114, 133};
+inline constexpr std::array<int, 4> kBossTypes = {UnitType::THE_PALE_QUEEN, UnitType::FROST_TYRANT,
+                                                  UnitType::SANDWORM_TYRANT, UnitType::THE_MIREWIGHT};
 inline constexpr std::array<size_t, 4> kBossLines = {4, 5, 5, 4};
 
 struct Texts {

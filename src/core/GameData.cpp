@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/GameConstants.h"
+#include "core/MagicIds.h"
+#include "platform/Runtime.h"
 
 namespace {
 
@@ -10,7 +12,9 @@ std::vector<std::vector<int>> makeHeroTypesMagics() {
     std::vector<std::vector<int>> rows;
     for (int h = 1; h <= 10; ++h) rows.push_back({5 * h - 4, 5 * h - 3, 5 * h - 2, 5 * h - 1, 5 * h});
     // The allied and scenario bodies borrow magics of the playable heroes.
-    for (int h = 11; h <= GameData::kHeroes; ++h) rows.push_back({6, 1, 4, 12, 5});
+    for (int h = 11; h <= GameData::kHeroes; ++h)
+        rows.push_back({MagicId::RAISE_DEAD, MagicId::CHAIN_LIGHTNING, MagicId::STORM, MagicId::WARDENS_HORN,
+                        MagicId::BASHER});
     return rows;
 }
 
@@ -18,7 +22,12 @@ std::vector<std::vector<int>> makeHeroTypesMagics() {
 
 const std::vector<double> GameData::gameModeMoneyArray = {1, 0.75, 1.2};
 const std::vector<std::vector<int>> GameData::HeroTypesMagics = makeHeroTypesMagics();
-const std::vector<int> GameData::passivMagicsArray = {5, 10, 15, 19, 20, 25, 30, 35, 38, 40, 44, 45, 49, 59};
+const std::vector<int> GameData::passivMagicsArray = {MagicId::BASHER, MagicId::BLOOD_THIRST, MagicId::PACK_LEADER,
+                                                      MagicId::BLOOD_RAGE, MagicId::ROCKFALL, MagicId::SUNDERING_TOUCH,
+                                                      MagicId::MANA_WELL, MagicId::FROSTFIRE, MagicId::DEATHBLOW,
+                                                      MagicId::MIRROR_IMAGE, MagicId::RANGER_CAPTAIN_SLOT_4,
+                                                      MagicId::RANGER_CAPTAIN_SLOT_5, MagicId::LORD_COMMANDER_SLOT_4,
+                                                      MagicId::UNUSED_PASSIVE_59};
 
 GameData::GameData() { reset(); }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/DataReader.h"
+#include "core/UnitTypeIds.h"
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 
@@ -179,10 +180,12 @@ const std::vector<int>& voicedUnitTypes() {
     // The defenders towers hire, the hero bodies and the level 1 hero.
     static const std::vector<int> types = [] {
         std::vector<int> v;
-        for (int t = 1; t <= 27; ++t) v.push_back(t);
-        for (int t : {29, 67, 76, 77, 78}) v.push_back(t);
-        for (int t = 81; t <= 89; ++t) v.push_back(t);
-        for (int t = 120; t <= 130; ++t) v.push_back(t);
+        for (int t = UnitType::FOOTMAN; t <= UnitType::GROVE_DRUID; ++t) v.push_back(t);
+        for (int t : {UnitType::EMBER_DRAKE, UnitType::SYLVA_THE_RANGER, UnitType::RANGER_CAPTAIN, UnitType::BOMBARD,
+                      UnitType::LORD_COMMANDER})
+            v.push_back(t);
+        for (int t = UnitType::CROSSBOWMAN; t <= UnitType::PALADIN_RIDER; ++t) v.push_back(t);
+        for (int t = UnitType::MORWEN_THE_WITCH; t <= UnitType::LUNE_SHADOWSTEP; ++t) v.push_back(t);
         return v;
     }();
     return types;

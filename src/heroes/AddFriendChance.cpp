@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "core/MagicIds.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "heroes/Hero.h"
 #include "heroes/PasivSpells.h"
@@ -14,7 +16,7 @@ GameUnitPtr AddFriendChance::execute() const {
     const double alpha = unit->mcGuyContainer->alpha;
     const double chance = alpha < 0.9 ? 10 : 5.0 * level + 5;
     if (!roll(chance)) return nullptr;
-    const int l40 = Hero::getMagicData(40).power;
+    const int l40 = Hero::getMagicData(MagicId::MIRROR_IMAGE).power;
     if (alpha < 0.6 || (l40 < 4 && alpha < 0.9)) return nullptr;
     GameUnitPtr c = unit->createSomeFriends(unit->type, 450, false, "manEffects/hero8/HideBladeMasterEffect");
     if (!c) return nullptr;
@@ -33,7 +35,7 @@ GameUnitPtr AddFriendChance::execute() const {
     c->y = ty;
     GameEngine::unitMoved(*c);
     c->moveTo(tx, ty, true, true);
-    MedalManager::addOne(58);
+    MedalManager::addOne(MedalId::HALL_OF_MIRRORS);
     return c;
 }
 

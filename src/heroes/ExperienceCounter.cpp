@@ -7,6 +7,7 @@
 
 #include "core/EffectsEngine.h"
 #include "core/GameData.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "platform/Runtime.h"
@@ -55,11 +56,11 @@ void drawProgress(Counter& c) {
 }
 
 void levelUpMedals(int hero, int level) {
-    if (level == 3 && hero == 1) MedalManager::addOne(17);
-    if (hero == 1) MedalManager::addOne(31);
-    if (hero == 4) MedalManager::addOne(32);
-    if (level == 15) MedalManager::addOne(65);
-    if (level == 20) MedalManager::addOne(66);
+    if (level == 3 && hero == 1) MedalManager::addOne(MedalId::FIRST_STEPS);
+    if (hero == 1) MedalManager::addOne(MedalId::SEASONED);
+    if (hero == 4) MedalManager::addOne(MedalId::STONE_AND_FURY);
+    if (level == 15) MedalManager::addOne(MedalId::VETERAN_HERO);
+    if (level == 20) MedalManager::addOne(MedalId::LEGENDARY_HERO);
 }
 
 void store(Counter& c) {

@@ -7,11 +7,16 @@
 #include "combat/ManData.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "heroes/HeroIcon.h"
 #include "heroes/HeroMagicMenu.h"
 #include "heroes/HeroManager.h"
 
-const std::vector<int> Hero::HERO_SKINS = {67, 120, 121, 122, 123, 124, 125, 126, 76, 78, 127, 128, 129, 130};
+const std::vector<int> Hero::HERO_SKINS = {
+    UnitType::SYLVA_THE_RANGER, UnitType::MORWEN_THE_WITCH, UnitType::BRANN_THE_BEASTLORD, UnitType::KORG_STONEFIST,
+    UnitType::ILYRA_FLAMECALLER, UnitType::TAMSIN_QUICKSHOT, UnitType::VEYRA_THE_STORM, UnitType::DUSK_THE_BLADE,
+    UnitType::RANGER_CAPTAIN, UnitType::LORD_COMMANDER, UnitType::ALDRIC_THE_BOLD, UnitType::NESSA_FROSTVEIL,
+    UnitType::GARTH_IRONHIDE, UnitType::LUNE_SHADOWSTEP};
 const std::vector<int> Hero::HERO_HP = {100, 100, 120, 140, 100, 110, 120, 120, 100, 120, 100, 100, 100, 100};
 const std::vector<int> Hero::HERO_HP_BONUS = {12, 8, 20, 40, 8, 10, 15, 20, 10, 20};
 const std::vector<int> Hero::HERO_MANA = {100, 120, 80, 60, 150, 200, 150, 80, 90, 80, 100, 100, 100, 100};
@@ -21,7 +26,7 @@ const std::vector<int> Hero::HERO_DEMAGE_BONUS = {1, 1, 1, 1, 1, 2, 2, 2, 1, 2};
 const std::vector<double> Hero::MAIN_HERO_LEVEL_XP_ARRAY = {
     0,      800,    1400,   3200,   5600,    9600,    15200,   24000,   37600,   57600,   88000,
     133600, 202400, 305600, 460800, 693600, 1043200, 1568000, 2356000, 3537600, 5310400, 5310400};
-const std::vector<Hero::ShopCompanion> Hero::SHOP_COMPANIONS = {{4, 118}, {8, 137}};
+const std::vector<Hero::ShopCompanion> Hero::SHOP_COMPANIONS = {{4, UnitType::LOYAL_HOUND}, {8, UnitType::EMBER_HOUND}};
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "battle/UnitsInfoWindow.h"
 #include "battle/Way.h"
 #include "core/GameData.h"
+#include "core/MagicIds.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/multitouch.h"
 #include "heroes/Hero.h"
@@ -197,7 +199,7 @@ std::string HeroMagicIcon::aimRefusal(double x, double y) const {
 
 std::string HeroMagicIcon::placeRefusal() const {
     const GameUnitPtr body = heroBody();
-    if (type != 3 || !body) return "";
+    if (type != MagicId::MINE || !body) return "";
     if (!isOnRoad(body->x, body->y)) return PlayerActions::Refusal::kOffRoad;
     if (getMineCount() > 5) return PlayerActions::Refusal::kMinesFull;
     return "";
@@ -268,8 +270,8 @@ void HeroMagicIcon::tryToDo(double x, double y) {
         // The cast belongs to the body that began it; a hero that died, or
         // was taken off the field, meanwhile loses it.
         if (!h || h->removed() || !b || b->isDead || h->man != b) return;
-        MedalManager::addOne(11);
-        MedalManager::addOne(12);
+        MedalManager::addOne(MedalId::SPELLWEAVER);
+        MedalManager::addOne(MedalId::MASTER_OF_THE_ARTS);
         GameUnitPtr t = wt.lock();
         if (hadTarget && !t) return;
         MagicDispatch::dispatch(magic, getMagicPower(magic), x, y, t, h);

@@ -7,6 +7,7 @@
 #include "core/GameConstants.h"
 #include "core/GameData.h"
 #include "core/SoundManager.h"
+#include "core/UnitTypeIds.h"
 #include "core/pinchlib.h"
 #include "menus/ProgressData.h"
 #include "menus/ProgressKit.h"
@@ -19,13 +20,35 @@ using namespace ProgressKit;
 
 namespace {
 
-const std::vector<int> kPage1 = {1,  2,  3,  4,  7,  5,  8,  6,  9,  10, 11, 12, 13, 16,
-                                 14, 17, 15, 18, 19, 20, 21, 22, 25, 23, 26, 24, 27};
-const std::vector<int> kPage2 = {81, 82, 83, 84, 85, 86, 87, 88, 89};
-const std::vector<int> kPage3 = {53, 48, 50, 55, 34, 41, 36, 54, 49, 40, 56, 33, 42, 35,
-                                 47, 52, 38, 31, 32, 43, 29, 39, 51, 37, 30, 46, 44, 45};
-const std::vector<int> kPage4 = {91, 99, 94,  113, 109, 93,  102, 98,  96,  112, 110, 92, 104, 101,
-                                 97, 111, 108, 65, 75,  95,  114, 100, 79,  134, 135, 136, 133, 66};
+const std::vector<int> kPage1 = {UnitType::FOOTMAN, UnitType::MAN_AT_ARMS, UnitType::KNIGHT, UnitType::SHIELDGUARD,
+                                 UnitType::BERSERKER, UnitType::BLOODSWORN, UnitType::WARBRINGER, UnitType::BLADESINGER,
+                                 UnitType::WARCHIEF, UnitType::ARCHER, UnitType::BOWMAN, UnitType::LONGBOWMAN,
+                                 UnitType::MARKSMAN, UnitType::BARREL_THROWER, UnitType::SHARPSHOOTER,
+                                 UnitType::POWDER_KEG, UnitType::DEADEYE, UnitType::DEMOLISHER, UnitType::APPRENTICE,
+                                 UnitType::MAGE, UnitType::WIZARD, UnitType::CLERIC, UnitType::STORMCALLER,
+                                 UnitType::WAR_PRIEST, UnitType::THUNDERLORD, UnitType::THORNWARDEN,
+                                 UnitType::GROVE_DRUID};
+const std::vector<int> kPage2 = {UnitType::CROSSBOWMAN, UnitType::ARBALIST, UnitType::SIEGE_ARCHER, UnitType::PIKEMAN,
+                                 UnitType::HALBERDIER, UnitType::IRON_PIKE, UnitType::OUTRIDER, UnitType::LANCER,
+                                 UnitType::PALADIN_RIDER};
+const std::vector<int> kPage3 = {UnitType::SHIELDLING, UnitType::ORC_WARRIOR, UnitType::ORC_WARLORD, UnitType::WYVERN,
+                                 UnitType::RISEN_BONES, UnitType::BOMBWING, UnitType::BLINKER, UnitType::RAIDER,
+                                 UnitType::ORC_HUNTER, UnitType::BOG_TROLL, UnitType::STORM_DRAKE,
+                                 UnitType::BONE_CALLER, UnitType::IRON_GOLEM, UnitType::GHOUL, UnitType::HARPY_ARCHER,
+                                 UnitType::WOLF_RIDER, UnitType::SWAMP_SHAMAN, UnitType::BROODMOTHER,
+                                 UnitType::BROODLING, UnitType::GOBLIN_SLINGER, UnitType::EMBER_DRAKE, UnitType::SHADE,
+                                 UnitType::HEXER, UnitType::WAR_DRUMMER, UnitType::GORGER, UnitType::REVENANT,
+                                 UnitType::TRICKSTER, UnitType::SPELLBREAKER};
+const std::vector<int> kPage4 = {UnitType::ORC_SKIRMISHER, UnitType::BOG_HULK, UnitType::GNOLL_BRUISER,
+                                 UnitType::MACE_KNIGHT, UnitType::FROST_GIANT, UnitType::BONE_CATAPULT,
+                                 UnitType::BLOOD_FIEND, UnitType::CINDER_IMP, UnitType::ACID_SLUG,
+                                 UnitType::ROOT_HORROR, UnitType::TAR_GOLEM, UnitType::STONE_ELEMENTAL,
+                                 UnitType::MIND_FLAYER, UnitType::DREAM_EATER, UnitType::STONE_TORTOISE,
+                                 UnitType::PIN_MASTER, UnitType::ICE_WITCH, UnitType::OGRE_CHIEFTAIN,
+                                 UnitType::WRAITH_LORD, UnitType::FIRE_BEETLE, UnitType::SANDWORM_TYRANT,
+                                 UnitType::FROST_TYRANT, UnitType::THE_PALE_QUEEN, UnitType::SPINEBACK,
+                                 UnitType::WHIPCRAWLER, UnitType::MUSCLE_BRUTE, UnitType::THE_MIREWIGHT,
+                                 UnitType::OGRE_WARLORD};
 
 // Where a portrait stands on its page: column and row of the page's grid.
 plat::Point gridPos(int page, int type, size_t index) {
@@ -48,8 +71,8 @@ plat::Point gridPos(int page, int type, size_t index) {
     } else if (i < 22) {
         col = 2 + (i - 12) / 5;
         row = (i - 12) % 5;
-    } else if (type == 79 || type == 66) {
-        col = type == 79 ? 2 : 3;
+    } else if (type == UnitType::THE_PALE_QUEEN || type == UnitType::OGRE_WARLORD) {
+        col = type == UnitType::THE_PALE_QUEEN ? 2 : 3;
         row = 5;
     } else {
         col = i - 23;

@@ -5,6 +5,7 @@
 
 #include "combat/ManData.h"
 #include "core/DataReader.h"
+#include "core/UnitTypeIds.h"
 #include "menus/HelpMenu.h"
 #include "platform/Runtime.h"
 
@@ -96,7 +97,7 @@ const std::string& helpLine(int unitType) {
 }
 
 std::string rangeWord(int unitType) {
-    if (unitType >= 22 && unitType <= 24) return "none";
+    if (unitType >= UnitType::CLERIC && unitType <= UnitType::THORNWARDEN) return "none";
     if (!ManDataStore::exists(unitType)) return "";
     const auto& dist = ManDataStore::get(unitType).attackDistanceArray;
     const auto& words = texts().attackRanges;
@@ -106,7 +107,7 @@ std::string rangeWord(int unitType) {
 }
 
 std::string speedWord(int unitType, int attackKind) {
-    if (unitType >= 22 && unitType <= 24 && attackKind == 2) return "none";
+    if (unitType >= UnitType::CLERIC && unitType <= UnitType::THORNWARDEN && attackKind == 2) return "none";
     if (!ManDataStore::exists(unitType)) return "";
     const auto& times = ManDataStore::get(unitType).attackTimeArray;
     const auto& words = texts().attackSpeeds;

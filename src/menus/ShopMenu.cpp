@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/GameConstants.h"
 #include "core/GameData.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
@@ -195,8 +196,8 @@ void Shop::buy() {
     if (selectedOffer == kCrystalOffer) {
         SavedCount::add(gd.skillPoints, 1);
         EffectsEngine::createEffect(crystals->x + 15, crystals->y, "towers/TowerCreateEffect", {}, 0.5, 0.5, group);
-        MedalManager::addOne(33);
-        MedalManager::addOne(34);
+        MedalManager::addOne(MedalId::CRYSTAL_GATHERER);
+        MedalManager::addOne(MedalId::CRYSTAL_HOARD);
     } else {
         SavedCount::add(gd.shopCount(selectedOffer), gain(selectedOffer));
     }
@@ -204,8 +205,8 @@ void Shop::buy() {
     buildOwned();
     tintOffers();
     SoundManager::playSound("sndBuyMagic");
-    if (selectedOffer == 4) MedalManager::addOne(48);
-    if (selectedOffer == 8) MedalManager::addOne(49);
+    if (selectedOffer == 4) MedalManager::addOne(MedalId::GOOD_HOUND);
+    if (selectedOffer == 8) MedalManager::addOne(MedalId::SWORN_TO_SERVE);
 }
 
 void Shop::done() {

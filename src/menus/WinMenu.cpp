@@ -4,6 +4,7 @@
 
 #include "core/EffectsEngine.h"
 #include "core/GameConstants.h"
+#include "core/MedalIds.h"
 #include "core/SoundManager.h"
 #include "core/pinchlib.h"
 #include "heroes/ExperienceCounter.h"
@@ -105,8 +106,8 @@ void Panel::showCrystal(int i) {
     objects_.push_back(plat::newImage(panel_.get(), "images/menu/winMenu/crystal.png", x, y));
     EffectsEngine::createEffect(x, y, "Menu/crystalEffect", {}, {}, {}, panel_);
     SoundManager::playSound("sndKrystal" + std::to_string(i));
-    MedalManager::addOne(33);
-    MedalManager::addOne(34);
+    MedalManager::addOne(MedalId::CRYSTAL_GATHERER);
+    MedalManager::addOne(MedalId::CRYSTAL_HOARD);
     crystalsShown = i;
     if (i == crystals) afterCrystals();
 }
@@ -182,23 +183,24 @@ void grantLevelMedals(const GameData& gd, int crystals, const MedalManager::Leve
     auto give = [](bool cond, int medal) {
         if (cond) MedalManager::addOne(medal);
     };
-    give(level == 10 && !f.isHeroDie, 67);
-    give(level == 6 && !f.isTrollIt, 44);
-    give(level == 21 && !f.isEated, 42);
-    give(level == 10 && !f.isEntDie, 27);
-    give(level == 20 && !f.isEntDie, 40);
-    give(level == 23 && !f.isEntDie, 45);
-    give(level == 9 && !f.isTobrinRice, 28);
-    give(level == 29, 13);
-    give(level == 3, 20);
-    give(level == 16, 37);
-    give(three, 3);
-    give(three && level >= 1 && level < kLastLevel && gd.LevelsArray.at(static_cast<size_t>(level)) == 0, 4);
-    give(three && level == 8 && f.isFootmanOnly, 18);
-    give(three && level == 5 && !f.isBuildUnits, 19);
+    give(level == 10 && !f.isHeroDie, MedalId::DEATHLESS);
+    give(level == 6 && !f.isTrollIt, MedalId::TROLL_TAMER);
+    give(level == 21 && !f.isEated, MedalId::OUT_OF_REACH);
+    give(level == 10 && !f.isEntDie, MedalId::FRIEND_OF_THE_FOREST);
+    give(level == 20 && !f.isEntDie, MedalId::KEEPER_OF_THE_GROVE);
+    give(level == 23 && !f.isEntDie, MedalId::HEARTWOOD_STANDS);
+    give(level == 9 && !f.isTobrinRice, MedalId::LET_HIM_REST);
+    give(level == 29, MedalId::THORNVALE_DELIVERED);
+    give(level == 3, MedalId::GREYWOOD_HOLDS);
+    give(level == 16, MedalId::THE_IRON_GATE_HOLDS);
+    give(three, MedalId::WITHOUT_A_SCRATCH);
+    give(three && level >= 1 && level < kLastLevel && gd.LevelsArray.at(static_cast<size_t>(level)) == 0,
+         MedalId::ONWARD_WARDENS);
+    give(three && level == 8 && f.isFootmanOnly, MedalId::FOOTMEN_ONLY);
+    give(three && level == 5 && !f.isBuildUnits, MedalId::HEROES_ALONE);
     bool all = static_cast<int>(gd.LevelsArray.size()) >= GameData::kLevels;
     for (int l = 1; all && l <= GameData::kLevels; ++l) all = gd.LevelsArray[static_cast<size_t>(l - 1)] == 3;
-    give(all, 14);
+    give(all, MedalId::PERFECT_WARDEN);
 }
 
 void showMenu(const plat::GroupPtr& parent, int livesTotal, int livesLeft, const MedalManager::LevelFlags& flags,

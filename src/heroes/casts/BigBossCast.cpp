@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/UnitTypeIds.h"
 #include "heroes/casts/CastKit.h"
 #include "heroes/casts/CreateEnemysCast.h"
 #include "heroes/casts/HeelRoundCast.h"
@@ -14,9 +15,9 @@ using namespace CastKit;
 void bossCast(const GameUnitPtr& boss) {
     if (!alive(boss)) return;
     CastPtr c;
-    if (boss->type == 133) c = std::make_shared<BigBossCast>(boss);
-    else if (boss->type == 134) c = std::make_shared<PricklyCast>(boss);
-    else if (boss->type == 136)
+    if (boss->type == UnitType::THE_MIREWIGHT) c = std::make_shared<BigBossCast>(boss);
+    else if (boss->type == UnitType::SPINEBACK) c = std::make_shared<PricklyCast>(boss);
+    else if (boss->type == UnitType::MUSCLE_BRUTE)
         c = std::make_shared<InfernoBossCast>(boss, static_cast<int>(boss->randomDemageArray.empty() ? 3 : boss->randomDemageArray[0]));
     if (c) c->execute();
 }
@@ -31,7 +32,7 @@ void BigBossCast::execute() {
     CastPtr c;
     if (choice_ == 1) {
         std::vector<int> types;
-        for (int i = 0; i < p + 1; ++i) types.push_back(rnd(134, 136));
+        for (int i = 0; i < p + 1; ++i) types.push_back(rnd(UnitType::SPINEBACK, UnitType::MUSCLE_BRUTE));
         c = std::make_shared<CreateEnemysCast>(types);
     } else if (choice_ == 2) {
         c = std::make_shared<HeelRoundCast>(b);

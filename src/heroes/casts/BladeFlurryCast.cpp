@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MagicIds.h"
 #include "heroes/AddFriendChance.h"
 #include "heroes/Hero.h"
 #include "heroes/KillChance.h"
@@ -21,9 +22,10 @@ std::vector<std::string> shuffledHits() {
 }  // namespace
 
 void bladeProcs(const GameUnitPtr& target, const GameUnitPtr& twin) {
-    PasivSpells::KillChance{target, 10.0 * Hero::getMagicData(38).power}.execute();
+    PasivSpells::KillChance{target, 10.0 * Hero::getMagicData(MagicId::DEATHBLOW).power}.execute();
     if (twin && target)
-        PasivSpells::AddFriendChance{twin, Hero::getMagicData(40).power, true, target->x, target->y}.execute();
+        PasivSpells::AddFriendChance{twin, Hero::getMagicData(MagicId::MIRROR_IMAGE).power, true, target->x,
+                                     target->y}.execute();
 }
 
 BladeFlurryCast::BladeFlurryCast(const std::shared_ptr<Hero>& hero, int n, double every, EndFn end)

@@ -3,11 +3,14 @@
 
 #include <vector>
 
+#include "core/UnitTypeIds.h"
 #include "heroes/casts/CastCommand.h"
 
 class CreateEnemysCast : public CastCommand {
 public:
-    explicit CreateEnemysCast(std::vector<int> types = {134, 135, 136}, EndFn onEnd = {});
+    explicit CreateEnemysCast(
+        std::vector<int> types = {UnitType::SPINEBACK, UnitType::WHIPCRAWLER, UnitType::MUSCLE_BRUTE},
+        EndFn onEnd = {});
     void execute() override;
 
 private:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "core/UnitTypeIds.h"
 #include "heroes/casts/CastEngine.h"
 #include "heroes/casts/CastKit.h"
 
@@ -19,7 +20,7 @@ void DollFriendsCast::execute() {
     for (size_t i = 0; i < n; ++i) {
         const GameUnitPtr& u = found[i];
         if (u->isHero || !alive(u)) continue;
-        GameUnitPtr nu = GameEngine::createManInPos(u->x, u->y, 119, TEAM_PLAYER);
+        GameUnitPtr nu = GameEngine::createManInPos(u->x, u->y, UnitType::ANGRY_DOLL, TEAM_PLAYER);
         if (!nu) continue;
         nu->hp = std::max(1.0, std::floor(nu->maxHp * u->hp / std::max(1.0, u->maxHp)));
         nu->goldCount = u->goldCount;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/UnitTypeIds.h"
 #include "heroes/Hero.h"
 #include "heroes/casts/CastKit.h"
 
@@ -21,7 +22,9 @@ void LifeExchange::execute() {
     fx(u->hartPoint.x, u->hartPoint.y, "manEffects/hero4/HartOutEffect", u->mcGuyContainer);
     const double f = u->hp / std::max(1.0, u->maxHp);
     double hp = std::floor(u->maxHp * h->hp / std::max(1.0, h->maxHp));
-    if (u->type == 79 || u->type == 80 || u->type == 100 || u->type == 114) hp = std::max(hp, std::floor(u->maxHp * 0.5));
+    if (u->type == UnitType::THE_PALE_QUEEN || u->type == UnitType::THE_PALE_KING || u->type == UnitType::FROST_TYRANT ||
+        u->type == UnitType::SANDWORM_TYRANT)
+        hp = std::max(hp, std::floor(u->maxHp * 0.5));
     u->hp = hp;
     u->haveDemage(0, 0);
     after(15, [this, f] {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
+#include "core/UnitTypeIds.h"
 #include "heroes/Hero.h"
 #include "heroes/casts/CastKit.h"
 
@@ -39,7 +41,7 @@ void SetFriendCast::execute() {
                     for (size_t i = 1; i <= 2 && i < arr->size(); ++i) (*arr)[i] *= 2;
                 c->haveDemage(0, 0);
                 fx(c->x, c->y, "manEffects/hero5/HandSetUnitEffect", units());
-                if (c->type == 97) MedalManager::addOne(55);
+                if (c->type == UnitType::STONE_TORTOISE) MedalManager::addOne(MedalId::UNLIKELY_ALLY);
                 if (c->isFlying) c->death(0);
             }
             end();

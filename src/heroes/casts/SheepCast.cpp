@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "battle/GameEngine.h"
+#include "core/MedalIds.h"
 #include "core/MedalManager.h"
+#include "core/UnitTypeIds.h"
 #include "heroes/casts/CastEngine.h"
 #include "heroes/casts/CastKit.h"
 
@@ -44,11 +46,11 @@ void SheepCast::execute() {
     if (n == 0) return end();
     for (int k = 1; k <= n; ++k) {
         const GameUnitPtr& u = found[static_cast<size_t>(k - 1)];
-        MedalManager::addOne(54);
+        MedalManager::addOne(MedalId::STRAWMAKER);
         GameUnitWeak doll;
         int former = u->type;
         if (!isImba(u->type))
-            if (GameUnitPtr d = replaceOnRoad(u, 116, false)) {
+            if (GameUnitPtr d = replaceOnRoad(u, UnitType::DOLL_WARRIOR, false)) {
                 yellowBall(d);
                 doll = d;
             }
