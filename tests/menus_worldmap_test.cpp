@@ -32,7 +32,6 @@ protected:
     WorldMap() : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_worldmap_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        clean();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         SoundManager::init();  // the repeat guard ages as in the game
         layer_ = plat::newGroup(plat::stage().get());
@@ -40,12 +39,7 @@ protected:
     void TearDown() override {
         if (module_.remove) module_.remove();
         layer_->removeSelf();
-        clean();
         HeadlessTest::TearDown();
-    }
-    static void clean() {
-        SmallHelpManager::clearIt();
-        tv_test::resetGameServices();
     }
     void show(MenuManager::ScreenModule m, bool replay = false) {
         module_ = std::move(m);
@@ -120,7 +114,7 @@ TEST_F(WorldMap, HintsFollowTheStateTheMapIsShownIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        clean();
+        tv_test::resetGameServices();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         GameData& gd = GameData::get();
         if (c.replay) wonFirstTime(c.complete, 3);
@@ -140,7 +134,7 @@ TEST_F(WorldMap, HintsFollowTheStateTheMapIsShownIn) {
 TEST_F(WorldMap, NewGameBubblePointsUpAtFlagOneAlsoAfterItsEntrance) {
     for (bool replay : {false, true}) {
         SCOPED_TRACE(replay ? "shown after the title" : "shown plainly");
-        clean();
+        tv_test::resetGameServices();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         showMap(replay);
         if (replay) {
@@ -249,7 +243,7 @@ TEST_F(WorldMap, EachWonFlagLightsAsManySlotsAsItsCrystalsAndShowsTheEmptyPlaceF
 TEST_F(WorldMap, AReplayLightsTheNewCrystalsOneByOneWithTheirSounds) {
     for (int crystals : {1, 2, 3}) {
         SCOPED_TRACE(crystals);
-        clean();
+        tv_test::resetGameServices();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         wonFirstTime(3, crystals);
         plat::audio::clearHistory();
