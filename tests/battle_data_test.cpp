@@ -232,11 +232,6 @@ protected:
         auto rec = nlohmann::json::parse(in);
         rec["maxHp"] = "NaN";
         std::ofstream(units / "Man34.json") << rec.dump();
-        ManDataStore::reset();
-    }
-    void TearDown() override {
-        ManDataStore::reset();
-        HeadlessTest::TearDown();
     }
 };
 

@@ -22,11 +22,6 @@ public:
         BattleTest::SetUp();
         Screens::installPanels();
     }
-    void TearDown() override {
-        WinMenu::remove();
-        LoseMenu::remove();
-        BattleTest::TearDown();
-    }
     // Whole platform frames: the pages grow and shrink on the display clock.
     bool runUntil(const std::function<bool()>& pred, int limit) {
         for (int i = 0; i < limit && !pred(); ++i) plat::runFrames(1);

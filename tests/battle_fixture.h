@@ -12,13 +12,7 @@
 #include "battle/PanelHooks.h"
 #include "combat/ManData.h"
 #include "core/Config.h"
-#include "core/EffectsEngine.h"
 #include "core/GameData.h"
-#include "core/GameTimersManager.h"
-#include "core/MedalManager.h"
-#include "core/Observer.h"
-#include "core/SoundManager.h"
-#include "core/UnitsLoader.h"
 #include "headless_fixture.h"
 #include "platform/Runtime.h"
 #include "widgets/Button.h"
@@ -50,7 +44,17 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        resetModules();
+        ASSERT_NO_FATAL_FAILURE(prepare());
+    }
+
+    // A second battle within one test starts from the game SetUp leaves.
+    void restart() {
+        resetGameServices();
+        prepare();
+    }
+
+    // The fixture's level and records, seed and recorded panels.
+    void prepare() {
         LevelFile f;
         std::string err;
         ASSERT_TRUE(LevelData::parse(kFixtureLevel, "fixture", f, err)) << err;
@@ -82,25 +86,6 @@ protected:
             answer = a;
         };
         PanelHooks::install(p);
-    }
-
-    void TearDown() override {
-        GameEngine::remove();
-        PanelHooks::install({});
-        resetModules();
-        HeadlessTest::TearDown();
-    }
-
-    static void resetModules() {
-        GameTimersManager::reset();
-        EffectsEngine::reset();
-        Button::resetAll();
-        Observer::reset();
-        LevelData::reset();
-        GameInfo::clearWritten();
-        ManDataStore::reset();
-        GameData::get().reset();
-        GameEngine::setEarlyCallStreak(0);
     }
 
     void start(int level = 2) {

@@ -172,7 +172,7 @@ struct Sample {
 class ReplayTest : public CrowdTest {
 protected:
     std::vector<Sample> play(unsigned long long seed) {
-        resetModules();
+        restart();
         ManDataStore::reset();
         GameData::get().gameMode = 1;
         Config::setSeed(seed);

@@ -1,6 +1,6 @@
 // A battle without a level for tower and projectile tests: headless
-// runtime over the shipped art, fresh battle value with its layers, fresh
-// game state, medals and locks, unit records with the prices the tests set.
+// runtime over the shipped art and a fresh game, a battle value with its
+// layers, unit records with the prices the tests set.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,18 +30,10 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        EffectsEngine::reset();
-        GameData::get().reset();
         GameData::get().gameMode = 1;
         GameData::get().CurrentLevel = 25;  // nothing locked
-        MedalManager::resetMedals();
         MedalManager::eventLevelStart();
-        Tower::resetLocks();
-        ManDataStore::reset();
-        towerServices() = {};
-        resetProjectileWorld();
         auto& b = GameEngine::current();
-        b = GameEngine::Battle{};
         b.stage = plat::newGroup();
         for (auto* layer : {&b.mcBackContainer, &b.mcUnitsContainer, &b.mcEffectsContainer, &b.mcFireBallsLevel,
                             &b.mcTowersContainer})
@@ -52,16 +44,6 @@ protected:
         towerServices().levelRoads = [this] { return roads; };
         for (int t : {1, 2, 4, 7, 10, 11, 12, 13, 16, 19, 20, 21, 22, 24, 25, 26, 29, 77, 81, 82, 83})
             setCost(t, 50 + t);
-    }
-
-    void TearDown() override {
-        ProjectileTrails::clear();
-        towerServices() = {};
-        resetProjectileWorld();
-        GameEngine::current() = GameEngine::Battle{};
-        ManDataStore::reset();
-        EffectsEngine::reset();
-        HeadlessTest::TearDown();
     }
 
     static void setCost(int type, double cost) { ManDataStore::mutableRecord(type).cost = cost; }

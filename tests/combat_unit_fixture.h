@@ -1,6 +1,6 @@
-// A bare battle for unit tests: the headless runtime with the shipped art,
-// fresh records, timers and medals, the battle's layers, and helpers that
-// make units and step them.
+// A bare battle for unit tests: the headless runtime with the shipped art
+// and a fresh game, the battle's layers, and helpers that make units and
+// step them.
 #pragma once
 
 #include "battle/GameEngine.h"
@@ -21,11 +21,6 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        GameData::get().reset();
-        MedalManager::resetMedals();
-        ManDataStore::reset();
-        GameTimersManager::reset();
-        GameUnit::hooks = {};
         // Level 1's welcome page would pause the battle under these tests.
         GameData::get().HelpShowerArray = {180};
         GameEngine::showMenu(plat::stage(), [](const std::string&, const std::string&) {});
@@ -34,13 +29,6 @@ protected:
         b.mcBackContainer = plat::newGroup();
         b.mcUnitsContainer = plat::newGroup();
         b.mcEffectsContainer = plat::newGroup();
-    }
-    void TearDown() override {
-        GameTimersManager::reset();
-        GameEngine::remove();
-        EffectsEngine::reset();
-        UnitsLoader::reset();
-        HeadlessTest::TearDown();
     }
 
     // A straight road along y = 100 (design grid), n points 10 apart.

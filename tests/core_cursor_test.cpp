@@ -35,17 +35,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         pinchlib::setMetrics(pinchlib::computeMetrics(1024, 768, false, true));
-        Observer::reset();
-        UnitsLoader::reset();
-        GameServices::reset();
-    }
-    void TearDown() override {
-        Cursor::remove();
-        LeaderboardTable::reset();
-        GameServices::reset();
-        Observer::reset();
-        UnitsLoader::reset();
-        HeadlessTest::TearDown();
     }
     static void moveMouse(double x, double y) { plat::injectTouch(TouchPhase::Moved, x, y, 1); }
 };

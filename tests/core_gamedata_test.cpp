@@ -9,6 +9,7 @@
 
 #include "core/GameConstants.h"
 #include "core/GameData.h"
+#include "core_reset.h"
 #include "platform/Runtime.h"
 
 namespace {
@@ -25,13 +26,13 @@ protected:
     void SetUp() override {
         savedRoot_ = plat::assetRoot();
         plat::setAssetRoot(TV_SOURCE_DIR);
+        tv_test::resetGameServices();
         std::string err;
         ASSERT_TRUE(GameData::loadSurvivalFile(err)) << err;
         ASSERT_TRUE(GameConstants::loadTextsFile(err)) << err;
-        g().reset();
     }
     void TearDown() override {
-        g().reset();
+        tv_test::resetGameServices();
         plat::setAssetRoot(savedRoot_);
     }
     static GameData& g() { return GameData::get(); }

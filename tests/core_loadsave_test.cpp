@@ -27,6 +27,7 @@
 #include "menus/GradeMenu.h"
 #include "menus/WinMenu.h"
 #include "platform/Storage.h"
+#include "core_reset.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -84,13 +85,11 @@ protected:
         dir_ = fs::temp_directory_path() / (std::string("tv_loadsave_") + info->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        tv_test::resetGameServices();
         plat::storage::setDocumentsDir(dir_.string());
-        LoadSave::reset();
-        LoadSave::resetData();
     }
     void TearDown() override {
-        LoadSave::reset();
-        LoadSave::resetData();
+        tv_test::resetGameServices();
         fs::remove_all(dir_);
     }
     fs::path file() const { return dir_ / LoadSave::kSaveFile; }

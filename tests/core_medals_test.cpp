@@ -36,18 +36,9 @@ protected:
     MedalsTest()
         : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_medals_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
-        saved_ = Config::current();
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         fake_ = std::make_shared<FakeAchievements>();
         GameServices::setAchievements(fake_);
-        MedalManager::resetMedals();
-    }
-    void TearDown() override {
-        NewMedalShower::reset();
-        GameServices::reset();
-        MedalManager::resetMedals();
-        Config::setCurrent(saved_);
-        HeadlessTest::TearDown();
     }
     static void usePhone() {
         Config::DeviceInfo d;
@@ -57,7 +48,6 @@ protected:
         d.pixelHeight = 1334;
         Config::setCurrent(Config::evaluate(d));
     }
-    Config::EngineConfig saved_;
     std::shared_ptr<FakeAchievements> fake_;
 };
 

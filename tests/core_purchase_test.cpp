@@ -8,23 +8,19 @@
 #include "core/GameData.h"
 #include "core/PurchaseManager.h"
 #include "core/Store.h"
+#include "core_reset.h"
 
 namespace {
 
 class PurchaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = Config::current();
-        GameData::get().reset();
+        tv_test::resetGameServices();
         store_ = std::make_shared<Store::FakeStore>("apple");
         GameStore::setService(store_);
         GameStore::init();
     }
-    void TearDown() override {
-        GameStore::reset();
-        Config::setCurrent(saved_);
-        GameData::get().reset();
-    }
+    void TearDown() override { tv_test::resetGameServices(); }
     void useAndroid() {
         Config::DeviceInfo d;
         d.platformName = "Android";
@@ -38,7 +34,6 @@ protected:
     GameStore::ResultCallback record() {
         return [this](int r) { results_.push_back(r); };
     }
-    Config::EngineConfig saved_;
     std::shared_ptr<Store::FakeStore> store_;
     std::vector<int> results_;
 };

@@ -13,6 +13,7 @@
 #include "core/SheetCatalogue.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
+#include "core_reset.h"
 
 namespace fs = std::filesystem;
 using namespace SheetCatalogue;
@@ -24,10 +25,10 @@ protected:
     void SetUp() override {
         savedRoot_ = plat::assetRoot();
         plat::setAssetRoot(TV_ASSET_DIR);
-        reset();
+        tv_test::resetGameServices();
     }
     void TearDown() override {
-        reset();
+        tv_test::resetGameServices();
         plat::setAssetRoot(savedRoot_);
     }
     std::string savedRoot_;

@@ -178,14 +178,7 @@ class SoundTest : public HeadlessAudio {
 protected:
     void SetUp() override {
         HeadlessAudio::SetUp();
-        GameTimersManager::reset();
-        SoundManager::reset();
         SoundManager::init();
-    }
-    void TearDown() override {
-        SoundManager::reset();
-        GameTimersManager::reset();
-        HeadlessAudio::TearDown();
     }
     // Tables with the shipped files, plus the given voice lists.
     void useVoices(std::map<int, std::vector<std::string>> voices) {

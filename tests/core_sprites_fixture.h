@@ -83,20 +83,6 @@ inline void writeEffect(const std::filesystem::path& root, const std::string& na
 class SpritesFixture : public tv_test::HeadlessTest {
 protected:
     SpritesFixture() : HeadlessTest(tv_test::AssetRoot::TempDir, "tv_sprites_") {}
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        clean();
-    }
-    void TearDown() override {
-        clean();
-        HeadlessTest::TearDown();
-    }
-    static void clean() {
-        Button::resetAll();
-        EffectsEngine::reset();
-        UnitsLoader::reset();
-        GameTimersManager::reset();
-    }
     void effect(const std::string& name, int frames, int distinct = 0) {
         writeEffect(tempDir(), name, {frames, distinct});
     }

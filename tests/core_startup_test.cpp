@@ -32,11 +32,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
         StartUp::start();
     }
-    void TearDown() override {
-        StartUp::reset();
-        MenuManager::reset();
-        HeadlessTest::TearDown();
-    }
 };
 
 TEST_F(StartUpTest, LogoFadesInAndHandsOverOnTheExactClock) {
@@ -86,14 +81,6 @@ class StartUpPlatforms : public tv_test::HeadlessTest {
 protected:
     StartUpPlatforms()
         : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_startup_phone_", tv_test::SaveDir::TempDir) {}
-    void TearDown() override {
-        StartUp::reset();
-        MenuManager::reset();
-        GameServices::reset();
-        Config::setCurrent(saved_);
-        HeadlessTest::TearDown();
-    }
-    const Config::EngineConfig saved_ = Config::current();
 };
 
 TEST_F(StartUpPlatforms, GameServicesSignInOnPhonesOnly) {

@@ -8,13 +8,14 @@
 
 #include "core/GameTimersManager.h"
 #include "core/Observer.h"
+#include "core_reset.h"
 
 namespace {
 
 class GameTimersTest : public ::testing::Test {
 protected:
-    void SetUp() override { GameTimersManager::reset(); }
-    void TearDown() override { GameTimersManager::reset(); }
+    void SetUp() override { tv_test::resetGameServices(); }
+    void TearDown() override { tv_test::resetGameServices(); }
 
     // Runs passes until the log grows or the limit passes; answers the
     // 1-based pass in which it grew, 0 when it never did.
@@ -232,8 +233,8 @@ TEST_F(GameTimersTest, AFiredTimerLetsGoOfWhatItsCallbackHeld) {
 
 class ObserverTest : public ::testing::Test {
 protected:
-    void SetUp() override { Observer::reset(); }
-    void TearDown() override { Observer::reset(); }
+    void SetUp() override { tv_test::resetGameServices(); }
+    void TearDown() override { tv_test::resetGameServices(); }
 };
 
 TEST_F(ObserverTest, ListenersHearInOrderWithTheData) {

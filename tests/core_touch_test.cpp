@@ -22,13 +22,7 @@ class TouchTest : public tv_test::HeadlessTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        saved_ = pinchlib::metrics();
         track(pinchlib::computeMetrics(1024, 768, false, false));  // a 4:3 phone
-    }
-    void TearDown() override {
-        multitouch::removeMListeners();
-        pinchlib::setMetrics(saved_);
-        HeadlessTest::TearDown();
     }
     void track(const pinchlib::Metrics& m) {
         multitouch::removeMListeners();
@@ -60,7 +54,6 @@ protected:
         EXPECT_LE(std::fabs(field_->x - 512), std::max(0.0, s - m.defaultScale) * 512 + 1e-9);
         EXPECT_LE(std::fabs(field_->y - 384), std::max(0.0, s - m.defaultScaleY) * 384 + 1e-9);
     }
-    pinchlib::Metrics saved_;
     plat::GroupPtr field_;
     int listener_ = 0;
     std::vector<Seen> seen_;

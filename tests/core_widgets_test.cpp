@@ -13,11 +13,6 @@ using namespace sprites_test;
 namespace {
 class Widgets : public SpritesFixture {
 protected:
-    void TearDown() override {
-        MaskedBack::remove();
-        GameData::get().CurrentLevel = 1;
-        SpritesFixture::TearDown();
-    }
 };
 }  // namespace
 

@@ -52,7 +52,7 @@ protected:
 
     // speedAt(frame) picks the frame's speed (1 or 3).
     std::vector<std::uint64_t> play(const std::function<int(long long)>& speedAt) {
-        resetModules();
+        restart();
         ManDataStore::reset();  // the shipped records
         GameData::get().gameMode = 1;
         Config::setSeed(31337);

@@ -13,7 +13,7 @@
 #include "core/GameServices.h"
 #include "core/LoadSave.h"
 #include "platform/Runtime.h"
-#include "platform/Storage.h"
+#include "core_reset.h"
 #include "targets.h"
 
 namespace fs = std::filesystem;
@@ -27,12 +27,10 @@ namespace {
 
 class FuzzRegressions : public ::testing::TestWithParam<fuzz::Target> {
 protected:
+    void SetUp() override { tv_test::resetGameServices(); }
     void TearDown() override {
         plat::setLogToStderr(true);
-        plat::storage::setDocumentsDir("");
-        GameServices::reset();
-        LoadSave::reset();
-        LoadSave::resetData();
+        tv_test::resetGameServices();
     }
 };
 

@@ -1,6 +1,7 @@
 // Shared set-up of the tests that need a running platform: a headless
-// runtime and, where a fixture asks for them, an asset root and a fresh
-// temporary folder of its own (also usable as the save folder).
+// runtime over game services put back to their start-up state, and, where
+// a fixture asks for them, an asset root and a fresh temporary folder of
+// its own (also usable as the save folder).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "core_reset.h"
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 
@@ -31,7 +33,7 @@ enum class AssetRoot {
 };
 
 enum class SaveDir {
-    Unchanged,
+    Unchanged,  // the test process's own, emptied by every reset
     TempDir,  // the documents folder is the fixture's temporary one
 };
 
@@ -56,12 +58,16 @@ protected:
             std::filesystem::create_directories(tempDir_);
         }
         ASSERT_TRUE(startHeadless());
+        resetGameServices();
         if (assets_ == AssetRoot::Shipped) plat::setAssetRoot(TV_ASSET_DIR);
         if (assets_ == AssetRoot::TempDir) plat::setAssetRoot(tempDir_.string());
         if (save_ == SaveDir::TempDir) plat::storage::setDocumentsDir(tempDir_.string());
     }
 
     void TearDown() override {
+        // While the runtime is up, so what a test left on the stage comes
+        // down through its own teardown.
+        resetGameServices();
         plat::shutdown();
         // The folder goes away, so a root naming it must not outlive the test.
         if (assets_ == AssetRoot::TempDir) plat::setAssetRoot(".");

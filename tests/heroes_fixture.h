@@ -1,10 +1,8 @@
 #pragma once
-// A battle fixture with the heroes' side installed, and the hooks it fills
-// cleared again after, so the next test meets a battle without heroes.
+// A battle fixture with the heroes' side installed (the fixture's reset
+// clears the hooks it fills again).
 #include <gtest/gtest.h>
 
-#include "battle/HeroService.h"
-#include "combat/GameUnit.h"
 #include "heroes/HeroesInstall.h"
 
 namespace tv_test {
@@ -15,11 +13,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Base::SetUp());
         HeroesInstall::install();
-    }
-    void TearDown() override {
-        Base::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
     }
 };
 

@@ -29,13 +29,6 @@ protected:
         HeroWorld::install(w);
         CastEngine::setListener([this](const CastEngine::Call& c) { calls.push_back(c); });
     }
-    void TearDown() override {
-        CastEngine::setListener({});
-        HeroWorld::install({});
-        BattleTest::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
-    }
     int companions(const HeroPtr& h, int type) {
         int n = 0;
         for (const auto& u : b().manArray)

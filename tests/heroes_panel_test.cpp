@@ -82,10 +82,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WithHeroes::SetUp());
         CastEngine::setListener([this](const CastEngine::Call& c) { calls.push_back(c); });
     }
-    void TearDown() override {
-        CastEngine::setListener({});
-        WithHeroes::TearDown();
-    }
 
     // The hero's five slots trained to level (slot 4 to 2 at most); the
     // passives stay untrained so that only the cast is heard.
@@ -121,9 +117,8 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
             for (int L = 1; L <= top; ++L) {
                 SCOPED_TRACE("hero " + std::to_string(heroNum) + " magic " + std::to_string(magic) + " level " +
                              std::to_string(L));
-                resetModules();
-                ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
-                HeroesInstall::install();
+                TearDown();  // each cast in a fresh battle
+                ASSERT_NO_FATAL_FAILURE(SetUp());
                 GameData::get().CurrentHero = std::min(heroNum, 8);
                 train(heroNum, L);
                 start(1);
@@ -296,9 +291,8 @@ TEST_F(HeroesPanelTest, EveryMagicCastThroughThePanelOnLevelOne) {
 TEST_F(HeroesPanelTest, EachHeroPlaysACampaignBattleCastingEveryMagic) {
     for (int heroNum = 1; heroNum <= 8; ++heroNum) {
         SCOPED_TRACE("hero " + std::to_string(heroNum));
-        resetModules();
-        ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
-        HeroesInstall::install();
+        TearDown();  // each hero in a fresh battle
+        ASSERT_NO_FATAL_FAILURE(SetUp());
         GameData::get().CurrentHero = heroNum;
         train(heroNum, 2);
         start(3);

@@ -20,12 +20,6 @@ namespace {
 class HeroesSheetsTest : public HeadlessTest {
 protected:
     HeroesSheetsTest() : HeadlessTest(AssetRoot::Shipped) {}
-    void TearDown() override {
-        Button::resetAll();
-        EffectsEngine::reset();
-        UnitsLoader::reset();
-        HeadlessTest::TearDown();
-    }
 };
 
 TEST_F(HeroesSheetsTest, MagicItemButtonsTakeTheFiveLookIconSheet) {

@@ -35,12 +35,9 @@ protected:
     void TearDown() override {
         if (dir_.empty()) return;
         BattleTest::TearDown();
-        GameUnit::hooks = {};
-        HeroService::install({});
     }
 
     HeroPtr begin(int heroNum) {
-        resetModules();
         BattleTest::SetUp();
         HeroesInstall::install();
         GameData& g = GameData::get();

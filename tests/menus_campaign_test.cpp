@@ -22,7 +22,6 @@
 #include "core/MedalManager.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
-#include "core_reset.h"
 #include "headless_fixture.h"
 #include "heroes/ExperienceCounter.h"
 #include "menus/GameModeMenu.h"
@@ -45,22 +44,12 @@ protected:
     Campaign() : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_campaign_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        clean();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         layer_ = plat::newGroup(plat::stage().get());
     }
     void TearDown() override {
-        WinMenu::remove();
-        LoseMenu::remove();
-        PauseMenu::remove();
-        SurvivalMenu::remove();
-        HeroXpCounter::remove();
         layer_->removeSelf();
-        clean();
         HeadlessTest::TearDown();
-    }
-    static void clean() {
-        tv_test::resetGameServices();
     }
     // The map's module as the menu manager drives it.
     void showMap(bool replay) {

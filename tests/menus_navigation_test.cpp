@@ -29,7 +29,6 @@
 #include "core/pinchlib.h"
 #include "core/UnitsLoader.h"
 #include "core_sprites_fixture.h"
-#include "core_reset.h"
 #include "headless_fixture.h"
 #include "menus/ComixMenu.h"
 #include "menus/CreditsMenu.h"
@@ -68,20 +67,9 @@ protected:
         plat::setAssetRoot((tempDir() / "assets").string());
         plat::storage::setDocumentsDir((tempDir() / "save").string());
         AppScreens::install();
-        clean();
         root_ = plat::newGroup(plat::stage().get());
         root_->x = 512;
         root_->y = 384;
-    }
-    void TearDown() override {
-        clean();
-        HeadlessTest::TearDown();
-    }
-    static void clean() {
-        MenuManager::reset();
-        Gate::reset();
-        tv_test::resetGameServices();
-        GameData::get().isFullScrin = false;
     }
     void effect(const std::string& sheet, int frames) { sprites_test::writeEffect(tempDir() / "assets", sheet, {frames}); }
     // Runs frames until no screen change is under way; answers how many.

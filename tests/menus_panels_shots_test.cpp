@@ -35,11 +35,6 @@ protected:
     }
     void TearDown() override {
         if (dir_.empty()) return;
-        WinMenu::remove();
-        LoseMenu::remove();
-        SurvivalMenu::remove();
-        HeroXpCounter::remove();
-        NewMedalShower::reset();
         BattleTest::TearDown();
     }
     void shot(const std::string& name) {

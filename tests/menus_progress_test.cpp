@@ -23,7 +23,6 @@
 #include "core/PurchaseManager.h"
 #include "core/SoundManager.h"
 #include "core/UnitsLoader.h"
-#include "core_reset.h"
 #include "headless_fixture.h"
 #include "menus/AwardsMenu.h"
 #include "heroes/Hero.h"
@@ -48,21 +47,13 @@ protected:
     Progress() : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_progress_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        clean();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         layer_ = plat::newGroup(plat::stage().get());
     }
     void TearDown() override {
         if (module_.remove) module_.remove();
-        BonusTimer::remove();
-        BonusTimer::setClock({});
         layer_->removeSelf();
-        clean();
         HeadlessTest::TearDown();
-    }
-    static void clean() {
-        GameStore::reset();
-        tv_test::resetGameServices();
     }
     void show(MenuManager::ScreenModule m) {
         module_ = std::move(m);

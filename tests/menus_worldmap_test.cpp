@@ -36,7 +36,6 @@ protected:
     WorldMap() : HeadlessTest(tv_test::AssetRoot::Shipped, "tv_worldmap_", tv_test::SaveDir::TempDir) {}
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HeadlessTest::SetUp());
-        clean();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         SoundManager::init();  // the repeat guard ages as in the game
         layer_ = plat::newGroup(plat::stage().get());
@@ -44,12 +43,7 @@ protected:
     void TearDown() override {
         if (module_.remove) module_.remove();
         layer_->removeSelf();
-        clean();
         HeadlessTest::TearDown();
-    }
-    static void clean() {
-        SmallHelpManager::clearIt();
-        tv_test::resetGameServices();
     }
     void show(MenuManager::ScreenModule m, bool replay = false) {
         module_ = std::move(m);
@@ -124,7 +118,7 @@ TEST_F(WorldMap, HintsFollowTheStateTheMapIsShownIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        clean();
+        tv_test::resetGameServices();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         GameData& gd = GameData::get();
         if (c.replay) wonFirstTime(c.complete, 3);
@@ -144,7 +138,7 @@ TEST_F(WorldMap, HintsFollowTheStateTheMapIsShownIn) {
 TEST_F(WorldMap, NewGameBubblePointsUpAtFlagOneAlsoAfterItsEntrance) {
     for (bool replay : {false, true}) {
         SCOPED_TRACE(replay ? "shown after the title" : "shown plainly");
-        clean();
+        tv_test::resetGameServices();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         showMap(replay);
         if (replay) {
@@ -293,7 +287,7 @@ TEST_F(WorldMap, EachWonFlagLightsAsManySlotsAsItsCrystalsAndShowsTheEmptyPlaceF
 TEST_F(WorldMap, AReplayLightsTheNewCrystalsOneByOneWithTheirSounds) {
     for (int crystals : {1, 2, 3}) {
         SCOPED_TRACE(crystals);
-        clean();
+        tv_test::resetGameServices();
         ASSERT_TRUE(LoadSave::setCurrentSlot(1));
         wonFirstTime(3, crystals);
         plat::audio::clearHistory();

@@ -12,21 +12,30 @@ const char* const kVersion = "1.0.58";
 const char* const kMode = "release";
 
 namespace {
-EngineConfig g_current = evaluate(desktopDevice());
 unsigned long long g_seed = 0;
 
+// Constant data, there before any code runs, so evaluate() may be called
+// at any time, from another module's static initialisation too.
 struct Bucket {
     double below;  // condition r < below; the last bucket takes the rest
     double base;
-    SuffixTable suffixes;
+    const char* suffix;  // nullptr: no suffix
+    double suffixScale;
 };
 
-const Bucket kBuckets[] = {
-    {0.59, 0.5625, {{"@640r", 0.1}}},
-    {0.66, 0.625, {{"@625", 0.1}}},
-    {0.75, 0.66, {{"@640", 0.1}}},
-    {INFINITY, 0.75, {}},
+constexpr Bucket kBuckets[] = {
+    {0.59, 0.5625, "@640r", 0.1},
+    {0.66, 0.625, "@625", 0.1},
+    {0.75, 0.66, "@640", 0.1},
+    {INFINITY, 0.75, nullptr, 0},
 };
+
+// Evaluated on first use, so no other module's static initialisation can
+// read it before it is set.
+EngineConfig& currentSlot() {
+    static EngineConfig c = evaluate(desktopDevice());
+    return c;
+}
 }  // namespace
 
 EngineConfig evaluate(const DeviceInfo& d) {
@@ -43,7 +52,7 @@ EngineConfig evaluate(const DeviceInfo& d) {
     int idx = 0;
     while (idx < 3 && !(r < kBuckets[idx].below)) ++idx;
     c.bucket = idx + 1;
-    c.imageSuffix = kBuckets[idx].suffixes;
+    if (kBuckets[idx].suffix) c.imageSuffix = {{kBuckets[idx].suffix, kBuckets[idx].suffixScale}};
 
     const double k = sized ? (d.pixelHeight / 1024.0) / (d.pixelWidth / 768.0) : 1.0;
     // Below the bucket's base the formula would go negative and push
@@ -88,8 +97,8 @@ DeviceInfo desktopDevice() {
     return d;
 }
 
-const EngineConfig& current() { return g_current; }
-void setCurrent(const EngineConfig& c) { g_current = c; }
+const EngineConfig& current() { return currentSlot(); }
+void setCurrent(const EngineConfig& c) { currentSlot() = c; }
 unsigned long long seed() { return g_seed; }
 void setSeed(unsigned long long s) { g_seed = s; }
 
