@@ -40,8 +40,8 @@ protected:
         ManDataStore::reset();
         towerServices() = {};
         resetProjectileWorld();
+        GameEngine::resetStandIn();
         auto& b = GameEngine::current();
-        b = GameEngine::Battle{};
         b.stage = plat::newGroup();
         for (auto* layer : {&b.mcBackContainer, &b.mcUnitsContainer, &b.mcEffectsContainer, &b.mcFireBallsLevel,
                             &b.mcTowersContainer})
@@ -58,7 +58,7 @@ protected:
         ProjectileTrails::clear();
         towerServices() = {};
         resetProjectileWorld();
-        GameEngine::current() = GameEngine::Battle{};
+        GameEngine::resetStandIn();
         ManDataStore::reset();
         EffectsEngine::reset();
         HeadlessTest::TearDown();

@@ -86,7 +86,34 @@ private:
     std::mt19937_64 eng_;
 };
 
-struct Battle {
+// What a battle is built from: the level and mode it plays, the seed of its
+// logic generator, the group its layers go in and the way back to the menus.
+struct BattleSetup {
+    int level = 1;
+    int mode = 1;
+    std::uint64_t seed = 1;
+    plat::GroupPtr stage;
+    MenuManager::BackFn onExit;
+};
+
+// One battle, from its start to its end. The constructor makes it the
+// current battle and starts it (layers, level, bar, listeners, the level's
+// own pieces); the destructor is its teardown and ends it being current.
+// One battle is current at a time, and only while it lives: a battle that
+// were never destroyed would keep its units, timers, listeners and module
+// states alive, and they would leak into the next battle, answering taps
+// and timers for a field that is gone. So the face (showMenu, remove) owns
+// the battle it shows and drops it whole.
+class Battle {
+public:
+    explicit Battle(const BattleSetup& setup);
+    ~Battle();
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    // The battle that is current, or null between battles.
+    static Battle* shown() { return current_; }
+
     // ---- layers (inside zoomGroup/worldGroup, bottom to top) ---------------
     plat::GroupPtr stage, zoomGroup, worldGroup;
     plat::GroupPtr mcBackContainer, mcUnitsContainer, mcEffectsContainer, mcMaskContainer,
@@ -130,6 +157,7 @@ struct Battle {
     // ---- private to the battle's own files -----------------------------------
     MenuManager::BackFn onExit;  // used once, then forgotten
     int level = 1;               // CurrentLevel at the start
+    int mode = 1;                // gameMode at the start
     int waveStartTimer = 1800;
     struct GoldCarrier {
         int type = 0, count = 0, rand = 0;
@@ -177,6 +205,13 @@ struct Battle {
         GameUnit* unit = nullptr;
         size_t index = 0;
     } meleeSoundHint;
+
+private:
+    friend void resetStandIn();
+    // The stand-in: never current, it starts and tears down nothing.
+    Battle() = default;
+    bool live_ = false;
+    static inline Battle* current_ = nullptr;
 };
 
 // Result of a battle as the command line and the balance check read it.
@@ -191,12 +226,18 @@ inline const std::vector<int> survivalLevels = {10, 16, 101};
 inline constexpr int TRAP_TYPE_NIKRO = 3;
 double DEMAGE_RANGE();  // 15 x SCALE_CONST
 
-// The running battle. Only valid between showMenu and remove (and in tests
-// that start one); active() tells.
+// The running battle; active() tells whether there is one. Between battles
+// current() answers an empty stand-in that is never shown, so code that
+// asks late (a callback after the end, a fixture) finds empty lists rather
+// than a battle that is gone.
 Battle& current();
 bool active();
+// A fresh stand-in, for tests that fill its lists without a level.
+void resetStandIn();
 
 // ---- screen module ---------------------------------------------------------
+// Builds the battle of GameData's level and mode over parent (the stage when
+// null), ending the one shown before; remove ends the one shown.
 void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit);
 void remove();
 MenuManager::ScreenModule module();
@@ -204,7 +245,6 @@ MenuManager::ScreenModule module();
 // ---- scene -----------------------------------------------------------------
 void loadLevel();
 void createLevelTowers();
-void unLoadLevel();
 void startGameFromWave(int wave);
 // The battlefield tap, in world coordinates; only Ended counts.
 void eventUnitClick(const plat::TouchEvent& ev);
