@@ -26,6 +26,7 @@
 #include "combat/GameUnit.h"
 #include "combat/Projectile.h"
 #include "combat/Tower.h"
+#include "core/EffectsEngine.h"
 #include "core/GameTimersManager.h"
 #include "core/HpOut.h"
 #include "core/MedalManager.h"
@@ -151,6 +152,9 @@ public:
     // `clock`, and its game-step timers live in `timers`; teardown drops both.
     plat::StepClockPtr clock;
     std::shared_ptr<GameTimersManager::TimerSet> timers;
+    // Where its effects go by default and the clock they keep, handed to the
+    // effects service while the battle lives.
+    EffectsEngine::Stage effectsStage;
     // The states of the modules that keep some for the battle.
     ModuleStates modules;
 

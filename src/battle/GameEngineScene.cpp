@@ -105,6 +105,7 @@ Battle::Battle(const BattleSetup& setup) : live_(true) {
     b.mcTowersContainer = layer(b.worldGroup, "mcTowersContainer");
     b.mcMenuContainer = layer(b.stage, "mcMenuContainer");
     b.mcTopMenuLevel = layer(b.stage, "mcTopMenuLevel");
+    EffectsEngine::useStage(&b.effectsStage);
     EffectsEngine::setStage(b.mcEffectsContainer);
     b.clock = plat::makeStepClock();
     EffectsEngine::setStepClock(b.clock, b.worldGroup);
@@ -243,6 +244,7 @@ Battle::~Battle() {
     GameTimersManager::setCurrent(nullptr);
     b.timers.reset();
     EffectsEngine::setStepClock(nullptr);
+    EffectsEngine::useStage(nullptr);
     b.clock.reset();
     ProjectileTrails::clear();
     EffectsEngine::unloadTrash();
