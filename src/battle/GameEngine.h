@@ -1,6 +1,7 @@
-// The battle scene. One Battle value holds everything a battle has (its
+// The battle scene. One Battle object owns everything a battle has (its
 // layers, object lists, wave and money state, timers, generators, level
-// data); GameEngine is its face to the menu manager (showMenu, remove) and
+// data, the states of its modules) from its constructor to its destructor;
+// GameEngine is its face to the menu manager (showMenu, remove) and
 // the one door through which units, towers, projectiles, traps and heroes
 // reach the battle: factories, area effects and unit queries.
 //
@@ -59,8 +60,8 @@ class ModuleStates {
 public:
     // The module's state in this battle, made on its first use. A slot holds
     // one type, its module's own `State`, which only the module's source
-    // names (the heroes sit above this layer), so the battle needs no
-    // module header.
+    // names (the heroes sit above this layer), so the battle needs no module
+    // header; each module asks for its slot from one accessor.
     template <class State>
     State& get(BattleModule m) {
         std::shared_ptr<void>& slot = slots_[static_cast<size_t>(m)];
@@ -72,8 +73,8 @@ private:
     std::array<std::shared_ptr<void>, static_cast<size_t>(BattleModule::Count)> slots_;
 };
 
-// The battle's logic generator. Looks (blood, effect angles, fireworks) use
-// the looks generator of Utils instead, so visuals never change play.
+// The battle's logic generator. Looks (blood, effect angles, fireworks) draw
+// from the battle's looks generator instead, so visuals never change play.
 class Rng {
 public:
     void seed(std::uint64_t s) { eng_.seed(s); }
@@ -100,11 +101,11 @@ struct BattleSetup {
 // One battle, from its start to its end. The constructor makes it the
 // current battle and starts it (layers, level, bar, listeners, the level's
 // own pieces); the destructor is its teardown and ends it being current.
-// One battle is current at a time, and only while it lives: a battle that
-// were never destroyed would keep its units, timers, listeners and module
-// states alive, and they would leak into the next battle, answering taps
-// and timers for a field that is gone. So the face (showMenu, remove) owns
-// the battle it shows and drops it whole.
+// One battle is current at a time, and only while it lives. A battle never
+// destroyed would keep its units, timers, listeners and module states alive,
+// and they would leak into the next battle, answering taps and timers for a
+// field that is gone; so the face (showMenu, remove) owns the battle it
+// shows and drops it whole.
 class Battle {
 public:
     explicit Battle(const BattleSetup& setup);
@@ -148,6 +149,8 @@ public:
     // Set by towers, units, traps, the grave and heroes; read by the win panel.
     MedalManager::LevelFlags medalFlags;
     Rng rng;
+    // Its looks generator, handed to Utils while the battle lives.
+    std::mt19937 looks;
     // The battle's own clocks: its sprites advance once per game step on
     // `clock`, and its game-step timers live in `timers`; teardown drops both.
     plat::StepClockPtr clock;

@@ -85,6 +85,8 @@ Battle::Battle(const BattleSetup& setup) : live_(true) {
     b.level = setup.level;
     b.mode = setup.mode;
     b.rng.seed(setup.seed);
+    b.looks = Utils::makeLooks(setup.seed);
+    Utils::useLooks(&b.looks);
     if (b.level > GameData::kSurvivalLevelBase) GameInfo::setLevelEnemys(b.level, FindBestUnits::getLevelEnemys());
     gd.score = 0;
     b.onExit = setup.onExit;
@@ -249,6 +251,7 @@ Battle::~Battle() {
     ProjectileTrails::clear();
     EffectsEngine::unloadTrash();
     b.onExit = nullptr;
+    Utils::useLooks(nullptr);
     current_ = nullptr;
     Observer::dispatchEvent("showCursor");
 }
