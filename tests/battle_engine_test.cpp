@@ -11,6 +11,7 @@
 #include "battle/SmallHelpManager.h"
 #include "battle/TimeController.h"
 #include "battle/UnitsInfoWindow.h"
+#include "core/Utils.h"
 #include "battle_fixture.h"
 
 using namespace tv_test;
@@ -343,6 +344,22 @@ TEST_F(BattleTest, ABattleIsCurrentFromItsStartToItsEndAndLetsGoOfAllItHeld) {
     EXPECT_TRUE(b().manArray.empty() && b().towerArray.empty() && b().trapsArray.empty());
     EXPECT_FALSE(TimeController::exists());
     EXPECT_FALSE(LevelLoader::isLoaded());
+    EXPECT_EQ(EffectsEngine::stepClock(), nullptr) << "effects made now go on the display clock";
+    EXPECT_EQ(EffectsEngine::defaultParent(), plat::stage());
+}
+
+TEST_F(BattleTest, EachBattleDrawsItsLooksFromItsOwnSeed) {
+    auto draws = [] {
+        std::vector<int> v;
+        for (int i = 0; i < 4; ++i) v.push_back(Utils::looksInt(0, 1000000));
+        return v;
+    };
+    start();
+    const std::vector<int> first = draws();
+    GameEngine::remove();
+    draws();  // between battles, from the process's own generator
+    start();
+    EXPECT_EQ(draws(), first) << "the same seed gives the same looks, whatever was drawn before";
 }
 
 TEST_F(BattleTest, TheSameSeedPlaysTheSameBattle) {
