@@ -45,12 +45,10 @@ int Rng::range(int lo, int hi) {
 }
 
 double DEMAGE_RANGE() { return 15 * GameData::SCALE_CONST; }
-Battle& current() {
-    if (Battle* b = Battle::shown()) return *b;
+Battle& detail::standInBattle() {
     if (!standIn()) resetStandIn();
     return *standIn();
 }
-bool active() { return Battle::shown() != nullptr; }
 
 void unlockTower(int unitType) { Tower::unlockTower(unitType, GameData::get().CurrentLevel); }
 

@@ -237,8 +237,15 @@ double DEMAGE_RANGE();  // 15 x SCALE_CONST
 // current() answers an empty stand-in that is never shown, so code that
 // asks late (a callback after the end, a fixture) finds empty lists rather
 // than a battle that is gone.
-Battle& current();
-bool active();
+namespace detail {
+Battle& standInBattle();
+}
+// Inline: every query, factory and area effect asks for the battle.
+inline Battle& current() {
+    Battle* b = Battle::shown();
+    return b ? *b : detail::standInBattle();
+}
+inline bool active() { return Battle::shown() != nullptr; }
 // A fresh stand-in, for tests that fill its lists without a level.
 void resetStandIn();
 
