@@ -8,8 +8,10 @@
 
 #include "battle/Cues.h"
 #include "battle/LevelLoader.h"
+#include "battle/SmallHelpManager.h"
 #include "battle/TimeController.h"
 #include "battle/UnitsInfoWindow.h"
+#include "core/Utils.h"
 #include "battle_fixture.h"
 
 using namespace tv_test;
@@ -310,6 +312,54 @@ TEST_F(BattleTest, TwoBattlesInARowStartClean) {
     EXPECT_EQ(b().trapsArray.size(), 3u) << "only map 2's three healing grounds";
     EXPECT_EQ(GameTimersManager::count(), 1u) << "only the start-money timer";
     EXPECT_FALSE(b().isPause);
+}
+
+TEST_F(BattleTest, ABattleIsCurrentFromItsStartToItsEndAndLetsGoOfAllItHeld) {
+    start();
+    GameEngine::Battle* first = GameEngine::Battle::shown();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&b(), first);
+    GameEngine::startNextWave();
+    frames(60);
+    ASSERT_FALSE(b().manArray.empty());
+    const std::vector<std::weak_ptr<const void>> held = {
+        b().manArray.front(),
+        b().towerArray.front(),
+        b().trapsArray.front(),
+        b().mcUnitsContainer,
+        TimeController::getAttackButton(),
+        SmallHelpManager::showHelpAt(7, 300, 300, "smallHelps/ClickHere"),
+    };
+    for (const auto& w : held) ASSERT_FALSE(w.expired());
+
+    // A battle started over a shown one ends that one first.
+    start();
+    ASSERT_NE(GameEngine::Battle::shown(), nullptr);
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i].expired()) << "object " << i << " outlived its battle";
+    EXPECT_TRUE(SmallHelpManager::shown().empty()) << "a bubble of the first battle is not the second's";
+    GameEngine::remove();
+    EXPECT_EQ(GameEngine::Battle::shown(), nullptr);
+    EXPECT_FALSE(GameEngine::active());
+    // Between battles the battle asked for is an empty stand-in.
+    EXPECT_TRUE(b().manArray.empty() && b().towerArray.empty() && b().trapsArray.empty());
+    EXPECT_FALSE(TimeController::exists());
+    EXPECT_FALSE(LevelLoader::isLoaded());
+    EXPECT_EQ(EffectsEngine::stepClock(), nullptr) << "effects made now go on the display clock";
+    EXPECT_EQ(EffectsEngine::defaultParent(), plat::stage());
+}
+
+TEST_F(BattleTest, EachBattleDrawsItsLooksFromItsOwnSeed) {
+    auto draws = [] {
+        std::vector<int> v;
+        for (int i = 0; i < 4; ++i) v.push_back(Utils::looksInt(0, 1000000));
+        return v;
+    };
+    start();
+    const std::vector<int> first = draws();
+    GameEngine::remove();
+    draws();  // between battles, from the process's own generator
+    start();
+    EXPECT_EQ(draws(), first) << "the same seed gives the same looks, whatever was drawn before";
 }
 
 TEST_F(BattleTest, TheSameSeedPlaysTheSameBattle) {

@@ -86,7 +86,7 @@ inline void resetGameServices() {
     MenuManager::reset();  // the gate too
     MaskedBack::remove();
     GameEngine::remove();
-    GameEngine::current() = GameEngine::Battle{};  // a battle value filled without a showing
+    GameEngine::resetStandIn();  // a battle value filled without a showing
     GameEngine::setEarlyCallStreak(0);
     SmallHelpManager::clearIt();
     StartUp::reset();  // the cursor too

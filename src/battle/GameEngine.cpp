@@ -1,4 +1,5 @@
-// The battle value, its logic generator and the small shared operations.
+// The battle being shown and the stand-in, the logic generator and the
+// small shared operations.
 // The rest of the battle is split by concern: GameEngineScene.cpp (start,
 // teardown, tap), GameEngineLoop.cpp (frames, steps, speed, pause),
 // GameEngineWaves.cpp (waves, lives, money, gold, deaths), GameEngineArea.cpp
@@ -14,16 +15,27 @@
 
 namespace GameEngine {
 
+namespace {
+
+std::unique_ptr<Battle>& standIn() {
+    static std::unique_ptr<Battle> s;
+    return s;
+}
+
+}  // namespace
+
 namespace detail {
-Battle& battleValue() {
-    static Battle b;
-    return b;
+
+std::unique_ptr<Battle>& shownBattle() {
+    // Never destroyed: a battle still shown when the program ends is left to
+    // the system, not torn down after the modules it calls are gone.
+    static auto* shown = new std::unique_ptr<Battle>();
+    return *shown;
 }
-bool& activeFlag() {
-    static bool a = false;
-    return a;
-}
+
 }  // namespace detail
+
+void resetStandIn() { standIn().reset(new Battle()); }
 
 double Rng::uniform() { return std::generate_canonical<double, 53>(eng_); }
 int Rng::range(int lo, int hi) {
@@ -33,8 +45,10 @@ int Rng::range(int lo, int hi) {
 }
 
 double DEMAGE_RANGE() { return 15 * GameData::SCALE_CONST; }
-Battle& current() { return detail::battleValue(); }
-bool active() { return detail::activeFlag(); }
+Battle& detail::standInBattle() {
+    if (!standIn()) resetStandIn();
+    return *standIn();
+}
 
 void unlockTower(int unitType) { Tower::unlockTower(unitType, GameData::get().CurrentLevel); }
 

@@ -1,6 +1,7 @@
-// The battle scene. One Battle value holds everything a battle has (its
+// The battle scene. One Battle object owns everything a battle has (its
 // layers, object lists, wave and money state, timers, generators, level
-// data); GameEngine is its face to the menu manager (showMenu, remove) and
+// data, the states of its modules) from its constructor to its destructor;
+// GameEngine is its face to the menu manager (showMenu, remove) and
 // the one door through which units, towers, projectiles, traps and heroes
 // reach the battle: factories, area effects and unit queries.
 //
@@ -26,6 +27,7 @@
 #include "combat/GameUnit.h"
 #include "combat/Projectile.h"
 #include "combat/Tower.h"
+#include "core/EffectsEngine.h"
 #include "core/GameTimersManager.h"
 #include "core/MedalManager.h"
 #include "core/MenuManager.h"
@@ -58,8 +60,8 @@ class ModuleStates {
 public:
     // The module's state in this battle, made on its first use. A slot holds
     // one type, its module's own `State`, which only the module's source
-    // names (the heroes sit above this layer), so the battle needs no
-    // module header.
+    // names (the heroes sit above this layer), so the battle needs no module
+    // header; each module asks for its slot from one accessor.
     template <class State>
     State& get(BattleModule m) {
         std::shared_ptr<void>& slot = slots_[static_cast<size_t>(m)];
@@ -71,8 +73,8 @@ private:
     std::array<std::shared_ptr<void>, static_cast<size_t>(BattleModule::Count)> slots_;
 };
 
-// The battle's logic generator. Looks (blood, effect angles, fireworks) use
-// the looks generator of Utils instead, so visuals never change play.
+// The battle's logic generator. Looks (blood, effect angles, fireworks) draw
+// from the battle's looks generator instead, so visuals never change play.
 class Rng {
 public:
     void seed(std::uint64_t s) { eng_.seed(s); }
@@ -86,7 +88,34 @@ private:
     std::mt19937_64 eng_;
 };
 
-struct Battle {
+// What a battle is built from: the level and mode it plays, the seed of its
+// logic generator, the group its layers go in and the way back to the menus.
+struct BattleSetup {
+    int level = 1;
+    int mode = 1;
+    std::uint64_t seed = 1;
+    plat::GroupPtr stage;
+    MenuManager::BackFn onExit;
+};
+
+// One battle, from its start to its end. The constructor makes it the
+// current battle and starts it (layers, level, bar, listeners, the level's
+// own pieces); the destructor is its teardown and ends it being current.
+// One battle is current at a time, and only while it lives. A battle never
+// destroyed would keep its units, timers, listeners and module states alive,
+// and they would leak into the next battle, answering taps and timers for a
+// field that is gone; so the face (showMenu, remove) owns the battle it
+// shows and drops it whole.
+class Battle {
+public:
+    explicit Battle(const BattleSetup& setup);
+    ~Battle();
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    // The battle that is current, or null between battles.
+    static Battle* shown() { return current_; }
+
     // ---- layers (inside zoomGroup/worldGroup, bottom to top) ---------------
     plat::GroupPtr stage, zoomGroup, worldGroup;
     plat::GroupPtr mcBackContainer, mcUnitsContainer, mcEffectsContainer, mcMaskContainer,
@@ -120,16 +149,22 @@ struct Battle {
     // Set by towers, units, traps, the grave and heroes; read by the win panel.
     MedalManager::LevelFlags medalFlags;
     Rng rng;
+    // Its looks generator, handed to Utils while the battle lives.
+    std::mt19937 looks;
     // The battle's own clocks: its sprites advance once per game step on
     // `clock`, and its game-step timers live in `timers`; teardown drops both.
     plat::StepClockPtr clock;
     std::shared_ptr<GameTimersManager::TimerSet> timers;
+    // Where its effects go by default and the clock they keep, handed to the
+    // effects service while the battle lives.
+    EffectsEngine::Stage effectsStage;
     // The states of the modules that keep some for the battle.
     ModuleStates modules;
 
     // ---- private to the battle's own files -----------------------------------
     MenuManager::BackFn onExit;  // used once, then forgotten
     int level = 1;               // CurrentLevel at the start
+    int mode = 1;                // gameMode at the start
     int waveStartTimer = 1800;
     struct GoldCarrier {
         int type = 0, count = 0, rand = 0;
@@ -177,6 +212,13 @@ struct Battle {
         GameUnit* unit = nullptr;
         size_t index = 0;
     } meleeSoundHint;
+
+private:
+    friend void resetStandIn();
+    // The stand-in: never current, it starts and tears down nothing.
+    Battle() = default;
+    bool live_ = false;
+    static inline Battle* current_ = nullptr;
 };
 
 // Result of a battle as the command line and the balance check read it.
@@ -191,12 +233,25 @@ inline const std::vector<int> survivalLevels = {10, 16, 101};
 inline constexpr int TRAP_TYPE_NIKRO = 3;
 double DEMAGE_RANGE();  // 15 x SCALE_CONST
 
-// The running battle. Only valid between showMenu and remove (and in tests
-// that start one); active() tells.
-Battle& current();
-bool active();
+// The running battle; active() tells whether there is one. Between battles
+// current() answers an empty stand-in that is never shown, so code that
+// asks late (a callback after the end, a fixture) finds empty lists rather
+// than a battle that is gone.
+namespace detail {
+Battle& standInBattle();
+}
+// Inline: every query, factory and area effect asks for the battle.
+inline Battle& current() {
+    Battle* b = Battle::shown();
+    return b ? *b : detail::standInBattle();
+}
+inline bool active() { return Battle::shown() != nullptr; }
+// A fresh stand-in, for tests that fill its lists without a level.
+void resetStandIn();
 
 // ---- screen module ---------------------------------------------------------
+// Builds the battle of GameData's level and mode over parent (the stage when
+// null), ending the one shown before; remove ends the one shown.
 void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit);
 void remove();
 MenuManager::ScreenModule module();
@@ -204,7 +259,6 @@ MenuManager::ScreenModule module();
 // ---- scene -----------------------------------------------------------------
 void loadLevel();
 void createLevelTowers();
-void unLoadLevel();
 void startGameFromWave(int wave);
 // The battlefield tap, in world coordinates; only Ended counts.
 void eventUnitClick(const plat::TouchEvent& ev);

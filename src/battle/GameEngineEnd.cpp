@@ -111,7 +111,7 @@ void tEvenEndPausePast() {
     // Per-battle medal count.
     if (win && isAllTowersFull()) MedalManager::addOne(62);
     HeroService::unselect();
-    unLoadLevel();
+    detail::unLoadLevel();
     EffectsEngine::unloadTrash();
     pauseGame(true);
     // A hint brought up in the last steps (a tower's bubble) would stay over the panel.

@@ -5,8 +5,11 @@
 
 namespace GameEngine::detail {
 
-Battle& battleValue();
-bool& activeFlag();
+// The battle the face shows; showMenu fills it and remove empties it.
+std::unique_ptr<Battle>& shownBattle();
+// Takes every object off the field, each list whole first (the end of the
+// battle and its teardown).
+void unLoadLevel();
 
 // The level's wave table for the running battle; null when it has none.
 const WaveTable* waves();

@@ -1,4 +1,5 @@
-// Start and teardown of a battle, its layers, and the battlefield tap.
+// The face (showMenu, remove), the battle's start (its constructor) and
+// teardown (its destructor), its layers, and the battlefield tap.
 #include <chrono>
 
 #include "battle/EnemysShowIcon.h"
@@ -69,18 +70,27 @@ void removeListeners() {
 
 void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     if (active()) remove();
+    const GameData& gd = GameData::get();
+    detail::shownBattle() =
+        std::make_unique<Battle>(BattleSetup{gd.CurrentLevel, gd.gameMode, battleSeed(), parent, onExit});
+}
+
+void remove() { detail::shownBattle().reset(); }
+
+Battle::Battle(const BattleSetup& setup) : live_(true) {
+    Battle& b = *this;
     GameData& gd = GameData::get();
     Observer::dispatchEvent("hideCursor");
-    Battle& b = detail::battleValue();
-    b = Battle{};
-    detail::activeFlag() = true;
-    b.level = gd.CurrentLevel;
-    b.rng.seed(battleSeed());
-    if (gd.CurrentLevel > GameData::kSurvivalLevelBase)
-        GameInfo::setLevelEnemys(gd.CurrentLevel, FindBestUnits::getLevelEnemys());
+    current_ = this;
+    b.level = setup.level;
+    b.mode = setup.mode;
+    b.rng.seed(setup.seed);
+    b.looks = Utils::makeLooks(setup.seed);
+    Utils::useLooks(&b.looks);
+    if (b.level > GameData::kSurvivalLevelBase) GameInfo::setLevelEnemys(b.level, FindBestUnits::getLevelEnemys());
     gd.score = 0;
-    b.onExit = onExit;
-    b.stage = parent ? parent : plat::stage();
+    b.onExit = setup.onExit;
+    b.stage = setup.stage ? setup.stage : plat::stage();
 
     b.zoomGroup = layer(b.stage, "zoomGroup", 512, 384);
     b.worldGroup = layer(b.zoomGroup, "worldGroup", -512, -384);
@@ -97,6 +107,7 @@ void showMenu(const plat::GroupPtr& parent, const MenuManager::BackFn& onExit) {
     b.mcTowersContainer = layer(b.worldGroup, "mcTowersContainer");
     b.mcMenuContainer = layer(b.stage, "mcMenuContainer");
     b.mcTopMenuLevel = layer(b.stage, "mcTopMenuLevel");
+    EffectsEngine::useStage(&b.effectsStage);
     EffectsEngine::setStage(b.mcEffectsContainer);
     b.clock = plat::makeStepClock();
     EffectsEngine::setStepClock(b.clock, b.worldGroup);
@@ -194,9 +205,9 @@ void startGameFromWave(int wave) {
     addMoney(10.0 * lines);
 }
 
-void remove() {
-    if (!active()) return;
-    Battle& b = current();
+Battle::~Battle() {
+    if (!live_) return;
+    Battle& b = *this;
     SoundManager::playMusic(SoundManager::MENU_MUSIC);
     multitouch::removeMListeners();
     SoundManager::stopLoopSounds();
@@ -210,6 +221,8 @@ void remove() {
     SoundManager::stopMusic();
     HelpShowIcon::remove();
     SmallHelpManager::clearIt();
+    // What the rest of the teardown reads back (units leaving, listeners
+    // going) finds a battle at rest.
     b.endHandled = false;
     b.enemysCount = 0;
     b.currentWave = 1;
@@ -219,7 +232,7 @@ void remove() {
     b.isGoodEnd = true;
     b.isWaveGoTime = false;
     removeListeners();
-    unLoadLevel();
+    detail::unLoadLevel();
     EffectsEngine::clearAllEffects();
     EffectsEngine::updateAnimationSpeed(1);
     for (auto* g : {&b.mcBackContainer, &b.mcUnitsContainer, &b.mcEffectsContainer, &b.mcMaskContainer,
@@ -233,11 +246,13 @@ void remove() {
     GameTimersManager::setCurrent(nullptr);
     b.timers.reset();
     EffectsEngine::setStepClock(nullptr);
+    EffectsEngine::useStage(nullptr);
     b.clock.reset();
     ProjectileTrails::clear();
     EffectsEngine::unloadTrash();
     b.onExit = nullptr;
-    detail::activeFlag() = false;
+    Utils::useLooks(nullptr);
+    current_ = nullptr;
     Observer::dispatchEvent("showCursor");
 }
 
@@ -248,7 +263,7 @@ MenuManager::ScreenModule module() {
             [] { remove(); }};
 }
 
-void unLoadLevel() {
+void detail::unLoadLevel() {
     Battle& b = current();
     // Each list is taken whole first, so an object removed here that reaches
     // back into the lists finds them empty.

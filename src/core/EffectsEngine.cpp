@@ -20,16 +20,17 @@ struct State {
     std::vector<EffectSpritePtr> effects;
     size_t holes = 0;
     double speed = 1;
-    plat::GroupPtr defaultParent;
-    std::weak_ptr<plat::StepClock> clock;
-    std::weak_ptr<plat::Group> clockScope;
-    bool scoped = false;
+    // The stage in use: a battle's while it hands one over, else this one.
+    Stage own;
+    Stage* stage = &own;
 };
 
 State& st() {
     static State s;
     return s;
 }
+
+Stage& stage() { return *st().stage; }
 
 void closeUp() {
     State& s = st();
@@ -82,9 +83,9 @@ bool inside(const plat::DisplayObject& o, const plat::Group* g) {
 
 // The step clock a sprite placed where it is goes on, or null.
 plat::StepClockPtr clockFor(const plat::DisplayObject& o) {
-    auto clock = st().clock.lock();
-    if (!clock || !st().scoped) return clock;
-    auto scope = st().clockScope.lock();
+    auto clock = stage().clock.lock();
+    if (!clock || !stage().scoped) return clock;
+    auto scope = stage().clockScope.lock();
     return scope && inside(o, scope.get()) ? clock : nullptr;
 }
 
@@ -111,10 +112,12 @@ std::string effectSheetName(const std::string& name) {
     return name.size() < 4 ? "Effect" + name : name;
 }
 
-void setStage(const plat::GroupPtr& group) { st().defaultParent = group; }
+void useStage(Stage* s) { st().stage = s ? s : &st().own; }
+
+void setStage(const plat::GroupPtr& group) { stage().defaultParent = group; }
 
 plat::GroupPtr defaultParent() {
-    const auto& g = st().defaultParent;
+    const auto& g = stage().defaultParent;
     // A default parent that was taken down can hold nothing; the stage can.
     return g && !g->removed() ? g : plat::stage();
 }
@@ -310,12 +313,13 @@ void updateAnimationSpeed(double speed) {
 double speedFactor() { return st().speed; }
 
 void setStepClock(plat::StepClockPtr clock, plat::GroupPtr scope) {
-    st().clock = clock;
-    st().clockScope = scope;
-    st().scoped = clock && scope;
+    Stage& s = stage();
+    s.clock = clock;
+    s.clockScope = scope;
+    s.scoped = clock && scope;
 }
 
-plat::StepClockPtr stepClock() { return st().clock.lock(); }
+plat::StepClockPtr stepClock() { return stage().clock.lock(); }
 
 std::vector<std::string> sheetsInUse() {
     std::vector<std::string> keep;
@@ -345,8 +349,7 @@ bool isRegistered(const plat::Sprite* sprite) {
 void reset() {
     clearAllEffects();
     st().speed = 1;
-    st().defaultParent.reset();
-    setStepClock(nullptr);
+    stage() = Stage{};
 }
 
 }  // namespace EffectsEngine

@@ -101,6 +101,16 @@ struct EffectRequest {
 EffectSpritePtr tShoweffect(const EffectRequest& request);
 
 // ---- registry ------------------------------------------------------------
+// Where effects go by default and the step clock they keep (setStage,
+// setStepClock). A battle owns its stage and hands it over while it lives,
+// null at its end; without one the service keeps its own.
+struct Stage {
+    plat::GroupPtr defaultParent;
+    std::weak_ptr<plat::StepClock> clock;
+    std::weak_ptr<plat::Group> clockScope;
+    bool scoped = false;
+};
+void useStage(Stage* stage);
 void setStage(const plat::GroupPtr& group);
 plat::GroupPtr defaultParent();
 

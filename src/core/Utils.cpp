@@ -10,8 +10,20 @@ namespace {
 // Kept apart from the battle's stream even under one --seed.
 constexpr unsigned long long kLooksSalt = 0x9e3779b97f4a7c15ULL;
 
-std::mt19937 makeLooks() {
-    unsigned long long s = Config::seed();
+struct Looks {
+    std::mt19937 own = makeLooks(Config::seed());
+    std::mt19937* inUse = &own;
+};
+
+Looks& looks() {
+    static Looks l;
+    return l;
+}
+
+std::mt19937& looksState() { return *looks().inUse; }
+}  // namespace
+
+std::mt19937 makeLooks(unsigned long long s) {
     if (s == 0) {
         s = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
@@ -21,15 +33,11 @@ std::mt19937 makeLooks() {
     return std::mt19937(seq);
 }
 
-std::mt19937& looksState() {
-    static std::mt19937 rng = makeLooks();
-    return rng;
-}
-}  // namespace
-
 std::mt19937& looksRng() { return looksState(); }
 
-void reseedLooks() { looksState() = makeLooks(); }
+void useLooks(std::mt19937* rng) { looks().inUse = rng ? rng : &looks().own; }
+
+void reseedLooks() { looksState() = makeLooks(Config::seed()); }
 
 int toInt(double v, int lo, int hi) {
     if (!(v > lo)) return lo;  // NaN too

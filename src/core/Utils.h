@@ -43,9 +43,16 @@ bool hasElement(const C& list, const V& value) {
 }
 
 // The generator for looks only (blood variants, effect offsets, fireworks),
-// so visuals never change play. Seeded from Config::seed() on first use.
+// so visuals never change play. A battle owns one and hands it over while
+// it lives; without one, the process's own is drawn, seeded from
+// Config::seed() on first use.
 std::mt19937& looksRng();
-// Reseeds it from Config::seed() (0 there means from the clock).
+// A looks generator for a seed (0 means from the clock), kept apart from
+// the logic stream of the same seed.
+std::mt19937 makeLooks(unsigned long long seed);
+// The generator looksRng answers from now on; null gives the process's own.
+void useLooks(std::mt19937* rng);
+// Reseeds the one in use from Config::seed().
 void reseedLooks();
 // A whole number from lo to hi, both included, from the looks generator.
 int looksInt(int lo, int hi);
